@@ -1,0 +1,29 @@
+#pragma once
+// The application object: errors that escape an event handler end up in the
+// standard error box and the program goes on.
+
+#include <QApplication>
+#include <stdexcept>
+
+// An error the program raises for the user to see, such as a failed write.
+class TamzoError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The standard error box: error icon, the application title, the message and a full stop.
+void showErrorBox(const QString &message);
+
+// Shows an error that escaped an event handler; used by notify() and by code that
+// runs outside the event loop, such as window destruction.
+void handleException(const std::exception &e);
+
+class TApplication : public QApplication {
+public:
+    TApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// Qt must not scale windows by itself: the layouts are pixels at every resolution.
+// Call before the application object exists.
+void disableAutomaticScaling();

@@ -1,0 +1,120 @@
+#include "DateTime.h"
+
+#include <QTimeZone>
+#include <cmath>
+
+namespace {
+constexpr int MonthDays[2][13] = {{0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
+                                  {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
+
+ClockFunction &testClock()
+{
+    static ClockFunction clock;
+    return clock;
+}
+} // namespace
+
+bool isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(int year, int month)
+{
+    if (month < 1 || month > 12)
+        return 0;
+    return MonthDays[isLeapYear(year) ? 1 : 0][month];
+}
+
+bool tryEncodeDate(int year, int month, int day, TDateTime &result)
+{
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+        day > daysInMonth(year, month))
+        return false;
+    int dayOfYear = day;
+    for (int m = 1; m < month; ++m)
+        dayOfYear += daysInMonth(year, m);
+    const int y = year - 1;
+    result = y * 365 + y / 4 - y / 100 + y / 400 + dayOfYear - 693594;
+    return true;
+}
+
+bool tryEncodeTime(int hour, int minute, int second, int msec, TDateTime &result)
+{
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
+        msec < 0 || msec > 999)
+        return false;
+    const qint64 ms = hour * 3'600'000LL + minute * 60'000LL + second * 1000LL + msec;
+    result = double(ms) / double(MSecsPerDay);
+    return true;
+}
+
+DateTimeParts decodeDateTime(TDateTime value)
+{
+    // Round to the millisecond first so 23:59:59.9999 does not decode as 24:00.
+    const qint64 totalMs = qint64(std::llround(value * double(MSecsPerDay)));
+    qint64 day = totalMs / MSecsPerDay;
+    qint64 msOfDay = totalMs % MSecsPerDay;
+    if (msOfDay < 0) {
+        // Negative values keep the time of day as an absolute fraction.
+        msOfDay = -msOfDay;
+    }
+    DateTimeParts p;
+    // Day 0 is 30 December 1899, which is Julian day 2415019.
+    const QDate date = QDate::fromJulianDay(2415019 + day);
+    p.year = date.year();
+    p.month = date.month();
+    p.day = date.day();
+    p.hour = int(msOfDay / 3'600'000);
+    p.minute = int(msOfDay / 60'000 % 60);
+    p.second = int(msOfDay / 1000 % 60);
+    p.msec = int(msOfDay % 1000);
+    return p;
+}
+
+TDateTime encodeDateTime(const DateTimeParts &p)
+{
+    TDateTime date = 0, time = 0;
+    tryEncodeDate(p.year, p.month, p.day, date);
+    tryEncodeTime(p.hour, p.minute, p.second, p.msec, time);
+    return date < 0 ? date - time : date + time;
+}
+
+qint64 localReadingToMSecs(TDateTime value)
+{
+    const DateTimeParts p = decodeDateTime(value);
+    const QDateTime local(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec),
+                          Qt::LocalTime);
+    if (local.isValid())
+        return local.toMSecsSinceEpoch();
+    // Outside what the zone database covers: take the reading as UTC.
+    return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec),
+                     Qt::UTC)
+        .toMSecsSinceEpoch();
+}
+
+QDateTime localNow()
+{
+    if (testClock())
+        return testClock()().toLocalTime();
+    return QDateTime::currentDateTime();
+}
+
+void setClockForTesting(ClockFunction clock)
+{
+    testClock() = std::move(clock);
+}
+
+TDateTime toDateTime(const QDateTime &local)
+{
+    const QDateTime l = local.toLocalTime();
+    DateTimeParts p;
+    p.year = l.date().year();
+    p.month = l.date().month();
+    p.day = l.date().day();
+    p.hour = l.time().hour();
+    p.minute = l.time().minute();
+    p.second = l.time().second();
+    p.msec = l.time().msec();
+    return encodeDateTime(p);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Date-time values: a double whose whole part counts days since 30 December 1899
+// (proleptic Gregorian) and whose fraction is the time of day.
+
+#include <QDateTime>
+#include <functional>
+
+using TDateTime = double;
+
+constexpr qint64 MSecsPerDay = 86'400'000;
+// Day number of 1 January 0001.
+constexpr int MinDateDay = -693593;
+
+bool isLeapYear(int year);
+// 0 when the month is out of 1..12.
+int daysInMonth(int year, int month);
+
+// Day number of a date, false when the date does not exist (year 1..9999).
+bool tryEncodeDate(int year, int month, int day, TDateTime &result);
+// Fraction of a day, false when a field is out of range.
+bool tryEncodeTime(int hour, int minute, int second, int msec, TDateTime &result);
+
+struct DateTimeParts {
+    int year = 0, month = 0, day = 0;
+    int hour = 0, minute = 0, second = 0, msec = 0;
+};
+DateTimeParts decodeDateTime(TDateTime value);
+TDateTime encodeDateTime(const DateTimeParts &parts); // parts must be valid
+
+// The local wall-clock reading a value stands for, turned into an instant through
+// the local time zone's rules (ms since the epoch). A reading that falls into a
+// spring-forward gap maps where the zone's rules put it.
+qint64 localReadingToMSecs(TDateTime value);
+
+// The local clock with milliseconds. Tests put a clock of their own in its place.
+QDateTime localNow();
+using ClockFunction = std::function<QDateTime()>;
+void setClockForTesting(ClockFunction clock); // empty function: the real clock again
+
+// A local clock reading as a date-time value.
+TDateTime toDateTime(const QDateTime &local);
+inline TDateTime nowDateTime() { return toDateTime(localNow()); }

@@ -1,0 +1,146 @@
+#include "SpinEdit.h"
+
+#include "Beep.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QToolButton>
+#include <limits>
+
+TSpinEdit::TSpinEdit(QWidget *parent)
+    : QWidget(parent), m_edit(new QLineEdit(this)), m_up(new QToolButton(this)),
+      m_down(new QToolButton(this))
+{
+    m_edit->installEventFilter(this);
+    setFocusProxy(m_edit);
+    setFocusPolicy(Qt::StrongFocus);
+    m_edit->setText(QStringLiteral("0"));
+
+    const struct {
+        QToolButton *button;
+        Qt::ArrowType arrow;
+        int delta;
+    } buttons[] = {{m_up, Qt::UpArrow, +1}, {m_down, Qt::DownArrow, -1}};
+    for (const auto &b : buttons) {
+        b.button->setArrowType(b.arrow);
+        b.button->setFocusPolicy(Qt::NoFocus);
+        b.button->setAutoRepeat(true);
+        b.button->setAutoRepeatDelay(RepeatDelay);
+        b.button->setAutoRepeatInterval(RepeatInterval);
+        // pressed() comes at the press and again at every repeat.
+        const int delta = b.delta;
+        connect(b.button, &QToolButton::pressed, this, [this, delta] { step(delta); });
+    }
+}
+
+bool TSpinEdit::parseValue(const QString &text, int &value)
+{
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n && text[i] == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    if (i == n)
+        return false;
+    qint64 magnitude = 0;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        magnitude = magnitude * 10 + (c.unicode() - '0');
+        if (magnitude > qint64(std::numeric_limits<int>::max()) + 1)
+            return false;
+    }
+    const qint64 v = negative ? -magnitude : magnitude;
+    if (v > std::numeric_limits<int>::max())
+        return false;
+    value = int(v);
+    return true;
+}
+
+int TSpinEdit::Value() const
+{
+    int v = 0;
+    return parseValue(m_edit->text(), v) ? v : m_min;
+}
+
+void TSpinEdit::setValue(int v)
+{
+    m_edit->setText(QString::number(qBound(m_min, v, qMax(m_min, m_max))));
+}
+
+int TSpinEdit::MaxLength() const
+{
+    return m_edit->maxLength();
+}
+
+void TSpinEdit::setMaxLength(int length)
+{
+    m_edit->setMaxLength(length > 0 ? length : 32767);
+}
+
+QString TSpinEdit::text() const
+{
+    return m_edit->text();
+}
+
+void TSpinEdit::step(int delta)
+{
+    const qint64 next = qint64(Value()) + delta;
+    setValue(int(qBound<qint64>(std::numeric_limits<int>::min(), next,
+                                std::numeric_limits<int>::max())));
+}
+
+void TSpinEdit::clampOnExit()
+{
+    int v = 0;
+    if (parseValue(m_edit->text(), v) && (v < m_min || v > m_max))
+        setValue(v);
+}
+
+bool TSpinEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_edit)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusOut) {
+        clampOnExit();
+    } else if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+            step(key->key() == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            beep();
+            return true;
+        }
+        const QString text = key->text();
+        if (!text.isEmpty()) {
+            const QChar c = text.front();
+            const bool control = c.unicode() < 0x20 || c.unicode() == 0x7f;
+            const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            const bool accepted = digit || c == QLatin1Char('+') || c == QLatin1Char('-') ||
+                                  c == QLocale().decimalPoint().front() || control;
+            if (!accepted) {
+                beep();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TSpinEdit::resizeEvent(QResizeEvent *)
+{
+    const int bw = qMin(16, width() / 2);
+    const int half = height() / 2;
+    m_edit->setGeometry(0, 0, width() - bw, height());
+    m_up->setGeometry(width() - bw, 0, bw, half);
+    m_down->setGeometry(width() - bw, half, bw, height() - half);
+}

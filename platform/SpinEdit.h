@@ -1,0 +1,62 @@
+#pragma once
+// A numeric spin edit that keeps whatever the user typed: the value is read from
+// the text and only clamped when it is set or when the focus leaves the field.
+//  - value(): the text as a signed 32-bit decimal number (leading blanks and one
+//    sign allowed); text that does not parse reads as the minimum. Never clamps.
+//  - setValue(): clamps into [MinValue, MaxValue] and shows the number.
+//  - changing MinValue or MaxValue leaves the text alone.
+//  - leaving the field clamps a value that parses and lies out of range.
+//  - Up/Down keys and the arrow buttons step from the value read; a held button
+//    repeats after 400 ms, then every 100 ms.
+//  - typed characters other than digits, signs, the decimal separator and control
+//    characters (Enter excepted) are dropped with a beep.
+
+#include <QWidget>
+
+class QLineEdit;
+class QToolButton;
+
+class TSpinEdit : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int MinValue READ MinValue WRITE setMinValue)
+    Q_PROPERTY(int MaxValue READ MaxValue WRITE setMaxValue)
+    Q_PROPERTY(int Value READ Value WRITE setValue)
+    Q_PROPERTY(int MaxLength READ MaxLength WRITE setMaxLength)
+
+public:
+    explicit TSpinEdit(QWidget *parent = nullptr);
+
+    int MinValue() const { return m_min; }
+    void setMinValue(int v) { m_min = v; }
+    int MaxValue() const { return m_max; }
+    void setMaxValue(int v) { m_max = v; }
+    int Value() const;
+    void setValue(int v);
+    int MaxLength() const;
+    void setMaxLength(int length);
+
+    QString text() const;
+    QLineEdit *lineEdit() const { return m_edit; }
+    QToolButton *upButton() const { return m_up; }
+    QToolButton *downButton() const { return m_down; }
+
+    // Parses a field's text the way value() does; false when it does not parse.
+    static bool parseValue(const QString &text, int &value);
+
+    static constexpr int RepeatDelay = 400;
+    static constexpr int RepeatInterval = 100;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void step(int delta);
+    void clampOnExit();
+
+    QLineEdit *m_edit;
+    QToolButton *m_up;
+    QToolButton *m_down;
+    int m_min = 0;
+    int m_max = 100;
+};
