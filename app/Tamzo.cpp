@@ -1,1 +1,20 @@
-int main() { return 0; }
+#include "Application.h"
+#include "F_Tamzo.h"
+#include "Forms.h"
+
+#include <QIcon>
+
+int main(int argc, char **argv)
+{
+    disableAutomaticScaling();
+    TApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Tamzo"));
+    QApplication::setApplicationName(QStringLiteral("Tamzo"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/tamzo.xpm")));
+
+    createForms();
+    Form_Tamzo->show();
+    const int status = app.exec();
+    destroyForms();
+    return status;
+}

@@ -6,7 +6,8 @@
 #include <stdexcept>
 
 // An error the program raises for the user to see, such as a failed write.
-class TamzoError : public std::runtime_error {
+class TamzoError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
@@ -18,7 +19,8 @@ void showErrorBox(const QString &message);
 // runs outside the event loop, such as window destruction.
 void handleException(const std::exception &e);
 
-class TApplication : public QApplication {
+class TApplication : public QApplication
+{
 public:
     TApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;

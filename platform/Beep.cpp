@@ -2,7 +2,8 @@
 
 #include <QApplication>
 
-namespace {
+namespace
+{
 int beeps = 0;
 }
 

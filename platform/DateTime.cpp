@@ -2,8 +2,10 @@
 
 #include <QTimeZone>
 #include <cmath>
+#include <ctime>
 
-namespace {
+namespace
+{
 constexpr int MonthDays[2][13] = {{0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
                                   {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
 
@@ -87,6 +89,19 @@ qint64 localReadingToMSecs(TDateTime value)
                           Qt::LocalTime);
     if (local.isValid())
         return local.toMSecsSinceEpoch();
+    // Qt calls a reading in a spring-forward gap invalid; the C library maps it
+    // forward by the gap, as the zone's rules have it.
+    std::tm tm{};
+    tm.tm_year = p.year - 1900;
+    tm.tm_mon = p.month - 1;
+    tm.tm_mday = p.day;
+    tm.tm_hour = p.hour;
+    tm.tm_min = p.minute;
+    tm.tm_sec = p.second;
+    tm.tm_isdst = -1;
+    const std::time_t t = std::mktime(&tm);
+    if (t != std::time_t(-1))
+        return qint64(t) * 1000 + p.msec;
     // Outside what the zone database covers: take the reading as UTC.
     return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec),
                      Qt::UTC)

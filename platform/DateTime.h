@@ -39,4 +39,7 @@ void setClockForTesting(ClockFunction clock); // empty function: the real clock 
 
 // A local clock reading as a date-time value.
 TDateTime toDateTime(const QDateTime &local);
-inline TDateTime nowDateTime() { return toDateTime(localNow()); }
+inline TDateTime nowDateTime()
+{
+    return toDateTime(localNow());
+}

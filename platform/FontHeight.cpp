@@ -6,7 +6,8 @@
 #include <QWidget>
 #include <cmath>
 
-namespace {
+namespace
+{
 const char HeightProperty[] = "tamzoFontHeight";
 
 // Pixel size whose cell height (ascent + descent) comes nearest to the given one.

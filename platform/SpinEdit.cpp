@@ -93,8 +93,8 @@ QString TSpinEdit::text() const
 void TSpinEdit::step(int delta)
 {
     const qint64 next = qint64(Value()) + delta;
-    setValue(int(qBound<qint64>(std::numeric_limits<int>::min(), next,
-                                std::numeric_limits<int>::max())));
+    setValue(int(qBound<qint64>(qint64(std::numeric_limits<int>::min()), next,
+                                qint64(std::numeric_limits<int>::max()))));
 }
 
 void TSpinEdit::clampOnExit()

@@ -16,7 +16,8 @@
 class QLineEdit;
 class QToolButton;
 
-class TSpinEdit : public QWidget {
+class TSpinEdit : public QWidget
+{
     Q_OBJECT
     Q_PROPERTY(int MinValue READ MinValue WRITE setMinValue)
     Q_PROPERTY(int MaxValue READ MaxValue WRITE setMaxValue)

@@ -1,0 +1,79 @@
+#include "F_Asetukset.h"
+
+#include "Beep.h"
+#include "F_About.h"
+#include "F_Tamzo.h"
+#include "FontHeight.h"
+#include "ui_F_Asetukset.h"
+
+#include <QScreen>
+
+TForm_Asetukset *Form_Asetukset = nullptr;
+
+TForm_Asetukset::TForm_Asetukset(QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ui(new Ui::TForm_Asetukset)
+{
+    Form_Asetukset = this;
+    ui->setupUi(this);
+    setFixedSize(209, 193);
+    setFontFace(this, QStringLiteral("Arial"), -12);
+    connect(ui->Btn_Ok, &QPushButton::clicked, this, &TForm_Asetukset::Btn_OkClick);
+    connect(ui->Btn_Tietoja, &QPushButton::clicked, this, &TForm_Asetukset::Btn_TietojaClick);
+    // The first showing starts in the day field; later ones return where the user left.
+    ui->Spin_Day->setFocus();
+    FormCreate();
+}
+
+TForm_Asetukset::~TForm_Asetukset() = default;
+
+TDateTime TForm_Asetukset::TargetDateTime()
+{
+    TDateTime result = 0;
+    if (!tryEncodeDate(ui->Spin_Year->Value(), ui->Spin_Month->Value(), ui->Spin_Day->Value(),
+                       result)) {
+        beep();
+        return 0;
+    }
+    TDateTime time = 0;
+    if (!tryEncodeTime(ui->Spin_Hour->Value(), ui->Spin_Min->Value(), ui->Spin_Sec->Value(), 0,
+                       time)) {
+        beep();
+        return result;
+    }
+    return result + time;
+}
+
+void TForm_Asetukset::FormCreate()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    move(screen.width() / 4, screen.height() / 4);
+
+    const DateTimeParts now = decodeDateTime(nowDateTime());
+    ui->Spin_Year->setValue(now.year);
+    ui->Spin_Month->setValue(now.month);
+    ui->Spin_Day->setValue(now.day);
+    ui->Spin_Hour->setValue(now.hour);
+    ui->Spin_Min->setValue(now.minute);
+    ui->Spin_Sec->setValue(now.second);
+    ui->CheckBox_Paalla->setChecked(false);
+
+    // Narrowed after the values are in place, so a stored year is shown as it is.
+    ui->Spin_Year->setMinValue(now.year);
+    ui->Spin_Year->setMaxValue(now.year + 50);
+
+    Form_Tamzo->SetStayOnTop(ui->CheckBox_Paalla->isChecked());
+}
+
+void TForm_Asetukset::FormDestroy() {}
+
+void TForm_Asetukset::Btn_OkClick()
+{
+    Form_Tamzo->SetStayOnTop(ui->CheckBox_Paalla->isChecked());
+    accept();
+}
+
+void TForm_Asetukset::Btn_TietojaClick()
+{
+    Form_About->exec();
+}

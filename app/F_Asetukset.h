@@ -1,0 +1,35 @@
+#pragma once
+// The settings dialog: the target moment and the "Always on top" switch. Its six
+// fields are the only copy of the target; the strip reads them on every tick.
+
+#include "DateTime.h"
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui
+{
+class TForm_Asetukset;
+}
+
+class TForm_Asetukset : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_Asetukset(QWidget *parent = nullptr);
+    ~TForm_Asetukset() override;
+
+    TDateTime TargetDateTime();
+    void FormCreate();
+    void FormDestroy();
+    void Btn_OkClick();
+    void Btn_TietojaClick();
+
+    std::unique_ptr<Ui::TForm_Asetukset> ui;
+
+public slots:
+    // No cancel: Esc and the window manager's close leave the dialog open.
+    void reject() override {}
+};
+
+extern TForm_Asetukset *Form_Asetukset;

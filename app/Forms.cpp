@@ -1,0 +1,37 @@
+#include "Forms.h"
+
+#include "Application.h"
+#include "F_About.h"
+#include "F_Asetukset.h"
+#include "F_Tamzo.h"
+
+void createForms()
+{
+    new TForm_Tamzo();
+    new TForm_Asetukset(Form_Tamzo);
+    new TForm_About(Form_Asetukset);
+}
+
+namespace
+{
+template <typename Form> void destroyForm(Form *&form)
+{
+    if (!form)
+        return;
+    form->hide();
+    try {
+        form->FormDestroy();
+    } catch (const std::exception &e) {
+        handleException(e);
+    }
+    delete form;
+    form = nullptr;
+}
+} // namespace
+
+void destroyForms()
+{
+    destroyForm(Form_About);
+    destroyForm(Form_Asetukset);
+    destroyForm(Form_Tamzo);
+}

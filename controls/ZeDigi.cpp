@@ -1,0 +1,97 @@
+#include "ZeDigi.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+TZeDigi::TZeDigi(QWidget *parent) : QWidget(parent)
+{
+    // Every pixel is ours: no background pass beneath the display.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    for (QImage &glyph : m_glyphs) {
+        glyph = QImage(CellWidth, CellHeight, QImage::Format_RGB32);
+        glyph.fill(Qt::black);
+    }
+}
+
+void TZeDigi::setDigiBitmap(const QImage &strip)
+{
+    m_strip = strip;
+    SliceGlyphs();
+    repaint();
+}
+
+void TZeDigi::setValue(int value)
+{
+    m_value = value;
+    repaint();
+}
+
+void TZeDigi::setDigis(int digis)
+{
+    m_digis = qBound(0, digis, 255);
+    repaint();
+}
+
+void TZeDigi::SliceGlyphs()
+{
+    // Cell n of the strip sits at column 9n; a strip too small for a cell leaves
+    // that cell black rather than showing a part of it.
+    const QImage strip = m_strip.convertToFormat(QImage::Format_RGB32);
+    for (int n = 0; n <= UnlitGlyph; ++n) {
+        QImage &glyph = m_glyphs[size_t(n)];
+        glyph.fill(Qt::black);
+        const QRect cell(n * CellPitch, 0, CellWidth, CellHeight);
+        if (strip.rect().contains(cell)) {
+            QPainter p(&glyph);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(0, 0, strip, cell.x(), cell.y(), cell.width(), cell.height());
+        }
+    }
+}
+
+void TZeDigi::composeBackBuffer()
+{
+    QPainter p(&m_backBuffer);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(m_backBuffer.rect(), Qt::black);
+
+    // The countdown never shows less than nothing: a negative value reads as 0.
+    const QByteArray digits = QByteArray::number(qMax(0, m_value));
+    const int n = int(digits.size());
+    const int lead = qMax(0, m_digis - n);
+    for (int k = 0; k < lead; ++k)
+        p.drawImage(CellPitch * k + 1, 1, m_glyphs[UnlitGlyph]);
+    // Digits beyond the last cell fall outside the buffer: the leading ones stay.
+    for (int i = 0; i < n && lead + i < m_digis; ++i)
+        p.drawImage(CellPitch * (lead + i) + 1, 1, m_glyphs[size_t(digits[i] - '0')]);
+}
+
+void TZeDigi::paintEvent(QPaintEvent *)
+{
+    const QSize wanted(widthFor(m_digis), DisplayHeight);
+    if (size() != wanted)
+        resize(wanted);
+    if (m_backBuffer.size() != wanted) {
+        m_backBuffer = QImage(wanted, QImage::Format_RGB32);
+    }
+    composeBackBuffer();
+    QPainter(this).drawImage(0, 0, m_backBuffer);
+}
+
+void TZeDigi::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        event->accept();
+    }
+}
+
+void TZeDigi::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_pressed) {
+        m_pressed = false;
+        if (rect().contains(event->position().toPoint()))
+            emit OnClick(this);
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+// An LED counter: a whole number drawn as a row of seven-segment cells cut from a
+// digit strip. Cells left of the number show the unlit figure.
+
+#include <QImage>
+#include <QWidget>
+#include <array>
+
+class TZeDigi : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QImage DigiBitmap READ DigiBitmap WRITE setDigiBitmap)
+    Q_PROPERTY(int Value READ Value WRITE setValue)
+    Q_PROPERTY(int Digis READ Digis WRITE setDigis)
+
+public:
+    static constexpr int CellWidth = 8;
+    static constexpr int CellHeight = 12;
+    static constexpr int CellPitch = 9;
+    static constexpr int DisplayHeight = 14;
+    static constexpr int UnlitGlyph = 10;
+
+    explicit TZeDigi(QWidget *parent = nullptr);
+
+    const QImage &DigiBitmap() const { return m_strip; }
+    void setDigiBitmap(const QImage &strip);
+    void setDigiBitmap(const QPixmap &strip) { setDigiBitmap(strip.toImage()); }
+    int Value() const { return m_value; }
+    void setValue(int value);
+    int Digis() const { return m_digis; }
+    void setDigis(int digis); // 0..255, as the cell count is a byte
+
+    // Width of a display with the given number of cells.
+    static int widthFor(int digis) { return digis * CellPitch + 1; }
+
+signals:
+    void OnClick(TZeDigi *sender);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void SliceGlyphs();
+    void composeBackBuffer();
+
+    QImage m_strip;
+    QImage m_backBuffer;
+    int m_value = 0;
+    int m_digis = 5;
+    std::array<QImage, 11> m_glyphs;
+    bool m_pressed = false;
+};

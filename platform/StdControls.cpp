@@ -1,0 +1,33 @@
+#include "StdControls.h"
+
+#include <QMouseEvent>
+
+TPanel::TPanel(QWidget *parent) : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+}
+
+void TPanel::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+TImage::TImage(QWidget *parent) : QLabel(parent) {}
+
+void TImage::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_pressed) {
+        m_pressed = false;
+        if (rect().contains(event->position().toPoint()))
+            emit OnClick();
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Small standard controls the windows need and Qt does not have as such.
+
+#include <QLabel>
+#include <QWidget>
+
+// A plain panel: a windowed area of its own. Presses on its bare surface stop
+// here, so they neither click nor drag the window beneath.
+class TPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TPanel(QWidget *parent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+// An image view that reports a click: press and release of the left button on it.
+class TImage : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit TImage(QWidget *parent = nullptr);
+
+signals:
+    void OnClick();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool m_pressed = false;
+};

@@ -1,0 +1,149 @@
+// Date arithmetic and the count of seconds left, with TZ pinned to Europe/Helsinki.
+#include "Countdown.h"
+#include "DateTime.h"
+
+#include <QTest>
+#include <ctime>
+#include <limits>
+
+// Pinned before anything reads the zone, whoever runs the test.
+static const bool zonePinned = [] {
+    qputenv("TZ", "Europe/Helsinki");
+    tzset();
+    return true;
+}();
+
+class TestDateTime : public QObject
+{
+    Q_OBJECT
+
+    static TDateTime date(int y, int m, int d)
+    {
+        TDateTime v = -1e9;
+        if (!tryEncodeDate(y, m, d, v))
+            qFatal("bad fixture date");
+        return v;
+    }
+    static TDateTime at(int y, int mo, int d, int h, int mi, int s)
+    {
+        TDateTime t = 0;
+        tryEncodeTime(h, mi, s, 0, t);
+        return date(y, mo, d) + t;
+    }
+    static qint64 instant(int y, int mo, int d, int h, int mi, int s, int ms)
+    {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::LocalTime).toMSecsSinceEpoch();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(zonePinned);
+        // December in Helsinki is UTC+2: the fixture values below rely on it.
+        QCOMPARE(QDateTime(QDate(2026, 12, 15), QTime(12, 0), Qt::LocalTime).offsetFromUtc(), 7200);
+    }
+
+    void encodeDate_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<double>("dayNumber");
+        QTest::newRow("epoch 1899-12-30") << 1899 << 12 << 30 << true << 0.0;
+        QTest::newRow("first day 0001-01-01") << 1 << 1 << 1 << true << -693593.0;
+        QTest::newRow("2000-01-01") << 2000 << 1 << 1 << true << 36526.0;
+        QTest::newRow("29 Feb 2000 (div 400)") << 2000 << 2 << 29 << true << 36585.0;
+        QTest::newRow("29 Feb 2024 (div 4)") << 2024 << 2 << 29 << true << 45351.0;
+        QTest::newRow("29 Feb 2100 (div 100)") << 2100 << 2 << 29 << false << 0.0;
+        QTest::newRow("29 Feb 2023") << 2023 << 2 << 29 << false << 0.0;
+        QTest::newRow("31 April") << 2026 << 4 << 31 << false << 0.0;
+        QTest::newRow("31 December 9999") << 9999 << 12 << 31 << true << 2958465.0;
+        QTest::newRow("year 0") << 0 << 1 << 1 << false << 0.0;
+        QTest::newRow("year 10000") << 10000 << 1 << 1 << false << 0.0;
+        QTest::newRow("month 13") << 2026 << 13 << 1 << false << 0.0;
+        QTest::newRow("negative day") << 2026 << 1 << -1 << false << 0.0;
+    }
+    void encodeDate()
+    {
+        QFETCH(int, year);
+        QFETCH(int, month);
+        QFETCH(int, day);
+        QFETCH(bool, valid);
+        QFETCH(double, dayNumber);
+        TDateTime v = 12345;
+        QCOMPARE(tryEncodeDate(year, month, day, v), valid);
+        if (valid) {
+            QCOMPARE(v, dayNumber);
+            const DateTimeParts p = decodeDateTime(v);
+            QCOMPARE(p.year, year);
+            QCOMPARE(p.month, month);
+            QCOMPARE(p.day, day);
+        }
+    }
+
+    void decodeTimeOfDay()
+    {
+        const DateTimeParts p = decodeDateTime(at(2024, 5, 17, 14, 3, 20) + 0.5 / 86400.0 / 1000);
+        QCOMPARE(p.hour, 14);
+        QCOMPARE(p.minute, 3);
+        QCOMPARE(p.second, 20);
+        // A reading a hair before midnight stays on its day.
+        const DateTimeParts late = decodeDateTime(date(2024, 5, 17) + 86399999.0 / 86400000.0);
+        QCOMPARE(late.day, 17);
+        QCOMPARE(late.msec, 999);
+    }
+
+    void remaining_data()
+    {
+        QTest::addColumn<double>("target");
+        QTest::addColumn<qint64>("now");
+        QTest::addColumn<int>("seconds");
+        const TDateTime noon = at(2026, 12, 15, 12, 0, 0);
+        QTest::newRow("11:59:58.400 -> 2") << noon << instant(2026, 12, 15, 11, 59, 58, 400) << 2;
+        QTest::newRow("11:59:58.600 -> 1") << noon << instant(2026, 12, 15, 11, 59, 58, 600) << 1;
+        QTest::newRow("11:59:59.600 -> 0") << noon << instant(2026, 12, 15, 11, 59, 59, 600) << 0;
+        QTest::newRow("12:00:00.000 -> 0") << noon << instant(2026, 12, 15, 12, 0, 0, 0) << 0;
+        QTest::newRow("past -> 0") << noon << instant(2026, 12, 16, 8, 0, 0, 0) << 0;
+        QTest::newRow("zero date-time -> 0") << 0.0 << instant(2026, 12, 15, 8, 0, 0, 0) << 0;
+        QTest::newRow("one day") << at(2026, 12, 16, 9, 30, 0) << instant(2026, 12, 15, 9, 30, 0, 0)
+                                 << 86400;
+        // Helsinki is UTC+2 in December and UTC+3 in July: the wall clocks differ
+        // by 212 days but the instants by one hour less.
+        QTest::newRow("across DST") << at(2027, 7, 15, 12, 0, 0)
+                                    << instant(2026, 12, 15, 12, 0, 0, 0) << 212 * 86400 - 3600;
+        // 50 years ahead, DST the same at both ends (both in December).
+        QTest::newRow("50 years") << at(2076, 12, 15, 12, 0, 0)
+                                  << instant(2026, 12, 15, 12, 0, 0, 0)
+                                  << int((date(2076, 12, 15) - date(2026, 12, 15)) * 86400);
+        QTest::newRow("beyond 32 bits")
+            << at(9999, 12, 31, 23, 59, 59) << instant(2026, 12, 15, 12, 0, 0, 0)
+            << std::numeric_limits<int>::max();
+        // 03:30 on 28 March 2027 does not exist in Helsinki (03:00 -> 04:00).
+        QTest::newRow("spring-forward gap")
+            << at(2027, 3, 28, 3, 30, 0) << instant(2027, 3, 28, 2, 30, 0, 0) << 3600;
+    }
+    void remaining()
+    {
+        QFETCH(double, target);
+        QFETCH(qint64, now);
+        QFETCH(int, seconds);
+        QCOMPARE(remainingSeconds(target, now), seconds);
+    }
+
+    void injectedClock()
+    {
+        const QDateTime fixed(QDate(2024, 5, 17), QTime(14, 3, 20, 250), Qt::LocalTime);
+        setClockForTesting([fixed] { return fixed; });
+        QCOMPARE(localNow(), fixed);
+        const DateTimeParts p = decodeDateTime(nowDateTime());
+        QCOMPARE(p.year, 2024);
+        QCOMPARE(p.second, 20);
+        QCOMPARE(p.msec, 250);
+        setClockForTesting({});
+        QVERIFY(qAbs(localNow().msecsTo(QDateTime::currentDateTime())) < 5000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDateTime)
+#include "tst_DateTime.moc"

@@ -1,0 +1,191 @@
+// The numeric spin edit, driven through real key and mouse events.
+#include "Beep.h"
+#include "SpinEdit.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+class TestSpinEdit : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture {
+        QWidget window;
+        TSpinEdit *spin;
+        QLineEdit *other;
+        Fixture(int min, int max, int maxLength)
+        {
+            spin = new TSpinEdit(&window);
+            spin->setGeometry(0, 0, 53, 24);
+            other = new QLineEdit(&window);
+            other->setGeometry(0, 30, 50, 20);
+            spin->setMinValue(min);
+            spin->setMaxValue(max);
+            spin->setMaxLength(maxLength);
+            window.show();
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            spin->setFocus();
+        }
+        void type(const QString &text)
+        {
+            spin->lineEdit()->selectAll();
+            QTest::keyClicks(spin->lineEdit(), text);
+        }
+    };
+
+private slots:
+    void readsTextWithoutClamping_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");
+        QTest::newRow("in range") << "15" << 15;
+        QTest::newRow("above range reads as typed") << "45" << 45;
+        QTest::newRow("leading blanks and plus") << "  +7" << 7;
+        QTest::newRow("negative") << "-3" << -3;
+        QTest::newRow("empty -> minimum") << "" << 1;
+        QTest::newRow("lone sign -> minimum") << "-" << 1;
+        QTest::newRow("decimal separator -> minimum") << "1.5" << 1;
+        QTest::newRow("trailing blank -> minimum") << "5 " << 1;
+        QTest::newRow("beyond 32 bits -> minimum") << "2147483648" << 1;
+        QTest::newRow("32-bit maximum") << "2147483647" << 2147483647;
+        QTest::newRow("32-bit minimum") << "-2147483648" << -2147483647 - 1;
+    }
+    void readsTextWithoutClamping()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        TSpinEdit spin;
+        spin.setMinValue(1);
+        spin.setMaxValue(31);
+        spin.lineEdit()->setText(text);
+        QCOMPARE(spin.Value(), value);
+        QCOMPARE(spin.text(), text);
+    }
+
+    void setValueClampsAndRangeLeavesText()
+    {
+        TSpinEdit spin;
+        spin.setMinValue(1);
+        spin.setMaxValue(12);
+        spin.setValue(13);
+        QCOMPARE(spin.text(), QStringLiteral("12"));
+        spin.setValue(-5);
+        QCOMPARE(spin.text(), QStringLiteral("1"));
+        spin.setValue(7);
+        spin.setMinValue(8);
+        spin.setMaxValue(20);
+        QCOMPARE(spin.text(), QStringLiteral("7"));
+        QCOMPARE(spin.Value(), 7);
+    }
+
+    void typedValueClampedWhenFocusLeaves()
+    {
+        Fixture f(1, 31, 2);
+        f.type("45");
+        QCOMPARE(f.spin->Value(), 45);
+        QCOMPARE(f.spin->text(), QStringLiteral("45"));
+        f.other->setFocus();
+        QTRY_COMPARE(f.spin->text(), QStringLiteral("31"));
+    }
+
+    void unparsableTextSurvivesFocusLoss()
+    {
+        Fixture f(1, 31, 2);
+        f.type("-");
+        f.other->setFocus();
+        QTRY_VERIFY(f.other->hasFocus());
+        QCOMPARE(f.spin->text(), QStringLiteral("-"));
+        QCOMPARE(f.spin->Value(), 1);
+    }
+
+    void maxLengthLimitsTyping()
+    {
+        Fixture f(1, 9999, 4);
+        f.type("123456");
+        QCOMPARE(f.spin->text(), QStringLiteral("1234"));
+    }
+
+    void arrowKeysStepFromValueRead()
+    {
+        Fixture f(2026, 2076, 4);
+        f.spin->lineEdit()->setText("1999");
+        QTest::keyClick(f.spin->lineEdit(), Qt::Key_Up);
+        QCOMPARE(f.spin->text(), QStringLiteral("2026"));
+        f.spin->lineEdit()->setText("3000");
+        QTest::keyClick(f.spin->lineEdit(), Qt::Key_Down);
+        QCOMPARE(f.spin->text(), QStringLiteral("2076"));
+        f.spin->lineEdit()->setText("2030");
+        QTest::keyClick(f.spin->lineEdit(), Qt::Key_Up);
+        QCOMPARE(f.spin->text(), QStringLiteral("2031"));
+        QTest::keyClick(f.spin->lineEdit(), Qt::Key_Down);
+        QTest::keyClick(f.spin->lineEdit(), Qt::Key_Down);
+        QCOMPARE(f.spin->text(), QStringLiteral("2029"));
+    }
+
+    void buttonsStepAndRepeat()
+    {
+        Fixture f(0, 59, 2);
+        f.spin->setValue(10);
+        QCOMPARE(f.spin->upButton()->autoRepeatDelay(), 400);
+        QCOMPARE(f.spin->upButton()->autoRepeatInterval(), 100);
+        QTest::mouseClick(f.spin->upButton(), Qt::LeftButton);
+        QCOMPARE(f.spin->Value(), 11);
+        QTest::mouseClick(f.spin->downButton(), Qt::LeftButton);
+        QTest::mouseClick(f.spin->downButton(), Qt::LeftButton);
+        QCOMPARE(f.spin->Value(), 9);
+        // Held down: one step at once, then more once the repeat starts.
+        QTest::mousePress(f.spin->upButton(), Qt::LeftButton);
+        QCOMPARE(f.spin->Value(), 10);
+        QTRY_VERIFY_WITH_TIMEOUT(f.spin->Value() >= 12, 2000);
+        QTest::mouseRelease(f.spin->upButton(), Qt::LeftButton);
+        const int released = f.spin->Value();
+        QTest::qWait(250);
+        QCOMPARE(f.spin->Value(), released);
+    }
+
+    void rejectedCharactersBeep_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("digit") << int(Qt::Key_7) << "7" << true;
+        QTest::newRow("plus") << int(Qt::Key_Plus) << "+" << true;
+        QTest::newRow("minus") << int(Qt::Key_Minus) << "-" << true;
+        QTest::newRow("decimal point") << int(Qt::Key_Period) << "." << true;
+        QTest::newRow("letter") << int(Qt::Key_A) << "a" << false;
+        QTest::newRow("space") << int(Qt::Key_Space) << " " << false;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << "\r" << false;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "\r" << false;
+    }
+    void rejectedCharactersBeep()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        Fixture f(0, 99999, 0);
+        f.spin->lineEdit()->setText("12");
+        f.spin->lineEdit()->end(false);
+        const int before = beepCount();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(f.spin->lineEdit(), &press);
+        QCOMPARE(beepCount() - before, accepted ? 0 : 1);
+        QCOMPARE(f.spin->text(), accepted ? QStringLiteral("12") + text : QStringLiteral("12"));
+    }
+
+    void backspaceIsAccepted()
+    {
+        Fixture f(0, 59, 2);
+        f.spin->lineEdit()->setText("42");
+        f.spin->lineEdit()->end(false);
+        const int before = beepCount();
+        QTest::keyClick(f.spin->lineEdit(), Qt::Key_Backspace);
+        QCOMPARE(f.spin->text(), QStringLiteral("4"));
+        QCOMPARE(beepCount(), before);
+    }
+};
+
+QTEST_MAIN(TestSpinEdit)
+#include "tst_SpinEdit.moc"

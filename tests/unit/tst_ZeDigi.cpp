@@ -1,0 +1,181 @@
+// The LED display, painted on the offscreen platform. The strip used here gives
+// every cell its own flat colour, so each drawn cell tells which glyph it shows.
+#include "ZeDigi.h"
+
+#include <QPainter>
+#include <QTest>
+
+namespace
+{
+QRgb cellColour(int n)
+{
+    return qRgb(20 + n * 20, 200 - n * 15, 40 + n * 5);
+}
+
+QImage flatStrip(int width = 98, int height = 12)
+{
+    QImage strip(width, height, QImage::Format_RGB32);
+    strip.fill(qRgb(255, 0, 255)); // gap columns: must never be shown
+    for (int n = 0; n <= 10; ++n)
+        for (int y = 0; y < 12 && y < height; ++y)
+            for (int x = 9 * n; x < 9 * n + 8 && x < width; ++x)
+                strip.setPixel(x, y, cellColour(n));
+    return strip;
+}
+
+// What the display must show: glyph indices per cell, left to right.
+QImage expected(const QList<int> &cells)
+{
+    QImage img(int(cells.size()) * 9 + 1, 14, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    for (int k = 0; k < cells.size(); ++k)
+        for (int y = 1; y <= 12; ++y)
+            for (int x = 9 * k + 1; x <= 9 * k + 8; ++x)
+                img.setPixel(x, y, cellColour(cells[k]));
+    return img;
+}
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+} // namespace
+
+class TestZeDigi : public QObject
+{
+    Q_OBJECT
+
+    static QImage shown(TZeDigi &d)
+    {
+        d.repaint();
+        return d.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+private slots:
+    void cells_data()
+    {
+        QTest::addColumn<int>("digis");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QList<int>>("cells");
+        const int U = 10;
+        QTest::newRow("0 in 12 cells") << 12 << 0 << QList<int>{U, U, U, U, U, U, U, U, U, U, U, 0};
+        QTest::newRow("1234567890 in 12 cells")
+            << 12 << 1234567890 << QList<int>{U, U, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+        QTest::newRow("12345 fills 5 cells") << 5 << 12345 << QList<int>{1, 2, 3, 4, 5};
+        QTest::newRow("123456 in 5 cells keeps the leading digits")
+            << 5 << 123456 << QList<int>{1, 2, 3, 4, 5};
+        QTest::newRow("largest value")
+            << 12 << 2147483647 << QList<int>{U, U, 2, 1, 4, 7, 4, 8, 3, 6, 4, 7};
+        QTest::newRow("negative reads as 0") << 3 << -42 << QList<int>{U, U, 0};
+        QTest::newRow("no cells") << 0 << 7 << QList<int>{};
+    }
+    void cells()
+    {
+        QFETCH(int, digis);
+        QFETCH(int, value);
+        QFETCH(QList<int>, cells);
+        QWidget parent;
+        auto *d = new TZeDigi(&parent);
+        d->setDigiBitmap(flatStrip());
+        d->setDigis(digis);
+        d->setValue(value);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        const QImage img = shown(*d);
+        QCOMPARE(d->size(), QSize(digis * 9 + 1, 14));
+        QCOMPARE(img, expected(cells));
+    }
+
+    void newDisplayHasFiveCells()
+    {
+        QWidget parent;
+        auto *d = new TZeDigi(&parent);
+        d->setDigiBitmap(flatStrip());
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QCOMPARE(shown(*d), expected({10, 10, 10, 10, 0}));
+        QCOMPARE(d->size(), QSize(46, 14));
+    }
+
+    void sizeRestoredByPaint()
+    {
+        QWidget parent;
+        auto *d = new TZeDigi(&parent);
+        d->setDigiBitmap(flatStrip());
+        d->setDigis(12);
+        d->setValue(305);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        d->resize(50, 30);
+        QCOMPARE(shown(*d), expected({10, 10, 10, 10, 10, 10, 10, 10, 10, 3, 0, 5}));
+        QCOMPARE(d->size(), QSize(109, 14));
+        d->setDigis(5); // 12 -> 5: narrower, still right-aligned
+        QCOMPARE(shown(*d), expected({10, 10, 3, 0, 5}));
+        QCOMPARE(d->width(), 46);
+    }
+
+    void everyWriteRepaints()
+    {
+        QWidget parent;
+        auto *d = new TZeDigi(&parent);
+        d->setDigiBitmap(flatStrip());
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QCoreApplication::processEvents();
+        PaintCounter counter;
+        d->installEventFilter(&counter);
+        d->setValue(7);
+        QCOMPARE(counter.paints, 1);
+        d->setValue(7); // the same value again: painted again
+        QCOMPARE(counter.paints, 2);
+        d->setDigis(5);
+        QCOMPARE(counter.paints, 3);
+        d->setDigiBitmap(flatStrip());
+        QCOMPARE(counter.paints, 4);
+    }
+
+    void newStripShowsAtOnce()
+    {
+        QWidget parent;
+        auto *d = new TZeDigi(&parent);
+        d->setDigiBitmap(flatStrip());
+        d->setValue(8);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QImage other = flatStrip();
+        other.fill(qRgb(1, 2, 3));
+        d->setDigiBitmap(other);
+        QCOMPARE(d->DigiBitmap(), other);
+        const QImage img = d->grab().toImage();
+        QCOMPARE(img.pixel(9 * 4 + 1, 1), qRgb(1, 2, 3));
+        QCOMPARE(img.pixel(0, 0), qRgb(0, 0, 0));
+    }
+
+    void shortStripLeavesMissingCellsBlack()
+    {
+        QWidget parent;
+        auto *d = new TZeDigi(&parent);
+        d->setDigiBitmap(flatStrip(40, 12)); // cells 0..3 only
+        d->setDigis(3);
+        d->setValue(29);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QImage want = expected({10, 2, 9});
+        for (int y = 1; y <= 12; ++y)
+            for (int x = 1; x <= 8; ++x) {
+                want.setPixel(x, y, qRgb(0, 0, 0));      // unlit cell missing
+                want.setPixel(18 + x, y, qRgb(0, 0, 0)); // 9 missing
+            }
+        QCOMPARE(shown(*d), want);
+    }
+};
+
+QTEST_MAIN(TestZeDigi)
+#include "tst_ZeDigi.moc"
