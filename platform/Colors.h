@@ -1,0 +1,51 @@
+#pragma once
+// Colour values as the layouts and controls store them, and the one place where
+// system colours are mapped to RGB.
+//
+// A TColor is either a plain RGB colour (red in bits 0-7, green in bits 8-15, blue in
+// bits 16-23, top byte 0) or a system colour (top bit set, an index below). System
+// colours are looked up in QGuiApplication::palette() at the moment they are resolved,
+// so a control resolves them when it draws or builds a table and keeps what it got:
+//   clBtnFace      -> QPalette::Button
+//   clBtnShadow    -> QPalette::Dark
+//   clBtnHighlight -> QPalette::Light
+//   clWindowText   -> QPalette::WindowText
+// installClassicPalette() gives the application the grey button colours the program
+// was designed with, whatever desktop theme it runs under.
+
+#include <QColor>
+#include <QtGlobal>
+
+using TColor = quint32;
+
+constexpr TColor SystemColorFlag = 0x80000000u;
+
+constexpr TColor rgbColor(int red, int green, int blue)
+{
+    return TColor(red & 0xff) | (TColor(green & 0xff) << 8) | (TColor(blue & 0xff) << 16);
+}
+
+constexpr TColor clBlack = rgbColor(0, 0, 0);
+constexpr TColor clMaroon = rgbColor(128, 0, 0);
+constexpr TColor clGreen = rgbColor(0, 128, 0);
+constexpr TColor clNavy = rgbColor(0, 0, 128);
+constexpr TColor clGray = rgbColor(128, 128, 128);
+constexpr TColor clSilver = rgbColor(192, 192, 192);
+
+// The indices follow the classic system colour numbering.
+constexpr TColor clWindowText = SystemColorFlag | 8;
+constexpr TColor clBtnFace = SystemColorFlag | 15;
+constexpr TColor clBtnShadow = SystemColorFlag | 16;
+constexpr TColor clBtnHighlight = SystemColorFlag | 20;
+
+constexpr bool isSystemColor(TColor color)
+{
+    return (color & SystemColorFlag) != 0;
+}
+
+// The RGB value of a colour now; an unknown system colour resolves to black.
+QRgb colorToRgb(TColor color);
+QColor colorToQColor(TColor color);
+
+// Button and window colours of the classic grey desktop for the whole application.
+void installClassicPalette();
