@@ -8,7 +8,8 @@ int main(int argc, char **argv)
 {
     disableAutomaticScaling();
     TApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Tamzo"));
+    // The application title. Not Qt's display name, which it would append to
+    // every window caption.
     QApplication::setApplicationName(QStringLiteral("Tamzo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/tamzo.xpm")));
 

@@ -7,9 +7,8 @@ void showErrorBox(const QString &message)
     QString text = message;
     if (!text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
-    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text,
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), text,
                     QMessageBox::Ok);
-    box.setWindowTitle(QGuiApplication::applicationDisplayName());
     box.exec();
 }
 

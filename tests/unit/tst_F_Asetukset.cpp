@@ -1,0 +1,165 @@
+// The settings dialog: the target built from its fields, and its creation.
+#include "Beep.h"
+#include "DateTime.h"
+#include "F_Asetukset.h"
+#include "F_Tamzo.h"
+#include "Forms.h"
+#include "ui_F_Asetukset.h"
+
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+
+class TestF_Asetukset : public QObject
+{
+    Q_OBJECT
+
+    const QDateTime start{QDate(2026, 12, 15), QTime(14, 3, 20, 700), Qt::LocalTime};
+
+    static Ui::TForm_Asetukset &ui() { return *Form_Asetukset->ui; }
+    static void setFields(const QStringList &f)
+    {
+        TSpinEdit *spins[] = {ui().Spin_Day,  ui().Spin_Month, ui().Spin_Year,
+                              ui().Spin_Hour, ui().Spin_Min,   ui().Spin_Sec};
+        for (int i = 0; i < 6; ++i)
+            spins[i]->lineEdit()->setText(f[i]);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        setClockForTesting([this] { return start; });
+        createForms();
+    }
+    void cleanupTestCase()
+    {
+        destroyForms();
+        setClockForTesting({});
+    }
+
+    void createdFromTheClock()
+    {
+        const QStringList shown = {ui().Spin_Day->text(),  ui().Spin_Month->text(),
+                                   ui().Spin_Year->text(), ui().Spin_Hour->text(),
+                                   ui().Spin_Min->text(),  ui().Spin_Sec->text()};
+        QCOMPARE(shown, QStringList({"15", "12", "2026", "14", "3", "20"}));
+        QCOMPARE(ui().Spin_Year->MinValue(), 2026);
+        QCOMPARE(ui().Spin_Year->MaxValue(), 2076);
+        QVERIFY(!ui().CheckBox_Paalla->isChecked());
+        QVERIFY(!Form_Tamzo->stayOnTop());
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(Form_Asetukset->pos(), QPoint(screen.width() / 4, screen.height() / 4));
+        QCOMPARE(Form_Asetukset->windowTitle(), QStringLiteral("Tamzo - Settings"));
+        QCOMPARE(Form_Asetukset->size(), QSize(209, 193));
+    }
+
+    void target_data()
+    {
+        QTest::addColumn<QStringList>("fields"); // day, month, year, hour, min, sec
+        QTest::addColumn<bool>("dateValid");
+        QTest::addColumn<bool>("timeValid");
+        QTest::addColumn<QDateTime>("expected");
+        auto dt = [](int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+            return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+        };
+        QTest::newRow("ordinary") << QStringList{"24", "12", "2026", "18", "30", "5"} << true
+                                  << true << dt(2026, 12, 24, 18, 30, 5);
+        QTest::newRow("29 Feb 2000")
+            << QStringList{"29", "2", "2000", "0", "0", "0"} << true << true << dt(2000, 2, 29);
+        QTest::newRow("29 Feb 2024") << QStringList{"29", "2", "2024", "12", "0", "0"} << true
+                                     << true << dt(2024, 2, 29, 12);
+        QTest::newRow("29 Feb 2100")
+            << QStringList{"29", "2", "2100", "12", "0", "0"} << false << true << QDateTime();
+        QTest::newRow("31 April") << QStringList{"31", "4", "2027", "12", "0", "0"} << false << true
+                                  << QDateTime();
+        QTest::newRow("day 45 while typing")
+            << QStringList{"45", "1", "2027", "1", "0", "0"} << false << true << QDateTime();
+        QTest::newRow("negative month")
+            << QStringList{"1", "-1", "2027", "1", "0", "0"} << false << true << QDateTime();
+        QTest::newRow("minutes 75: date at midnight")
+            << QStringList{"2", "1", "2027", "10", "75", "0"} << true << false << dt(2027, 1, 2);
+        QTest::newRow("hour 24: date at midnight")
+            << QStringList{"2", "1", "2027", "24", "0", "0"} << true << false << dt(2027, 1, 2);
+        QTest::newRow("negative second")
+            << QStringList{"2", "1", "2027", "1", "0", "-1"} << true << false << dt(2027, 1, 2);
+        // Unparsable text counts as the field's minimum: day 1, year of start, hour 0.
+        QTest::newRow("empty day and year, lone sign hour")
+            << QStringList{"", "3", "", "-", "15", "0"} << true << true << dt(2026, 3, 1, 0, 15);
+    }
+    void target()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(bool, dateValid);
+        QFETCH(bool, timeValid);
+        QFETCH(QDateTime, expected);
+        setFields(fields);
+        const int before = beepCount();
+        const TDateTime value = Form_Asetukset->TargetDateTime();
+        QCOMPARE(beepCount() - before, (dateValid && timeValid) ? 0 : 1);
+        if (!dateValid) {
+            QCOMPARE(value, 0.0);
+            return;
+        }
+        const DateTimeParts p = decodeDateTime(value);
+        QCOMPARE(QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second)),
+                 expected);
+        QCOMPARE(p.msec, 0);
+    }
+
+    void yearOutsideRangeStepsToItsEnd()
+    {
+        setFields({"1", "1", "1999", "0", "0", "0"});
+        QTest::keyClick(ui().Spin_Year->lineEdit(), Qt::Key_Up);
+        QCOMPARE(ui().Spin_Year->text(), QStringLiteral("2026"));
+        ui().Spin_Year->lineEdit()->setText("2100");
+        QTest::keyClick(ui().Spin_Year->lineEdit(), Qt::Key_Down);
+        QCOMPARE(ui().Spin_Year->text(), QStringLiteral("2076"));
+    }
+
+    void okAppliesTheSwitch()
+    {
+        ui().CheckBox_Paalla->setChecked(true);
+        QVERIFY(!Form_Tamzo->stayOnTop()); // ticking alone changes nothing
+        QTimer::singleShot(0, ui().Btn_Ok, &QPushButton::click);
+        QCOMPARE(Form_Asetukset->exec(), int(QDialog::Accepted));
+        QVERIFY(Form_Tamzo->stayOnTop());
+        ui().CheckBox_Paalla->setChecked(false);
+        QTimer::singleShot(0, ui().Btn_Ok, &QPushButton::click);
+        Form_Asetukset->exec();
+        QVERIFY(!Form_Tamzo->stayOnTop());
+    }
+
+    void escapeDoesNotClose()
+    {
+        Form_Asetukset->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form_Asetukset));
+        QTest::keyClick(Form_Asetukset, Qt::Key_Escape);
+        Form_Asetukset->close();
+        QVERIFY(Form_Asetukset->isVisible());
+        Form_Asetukset->accept();
+        QVERIFY(!Form_Asetukset->isVisible());
+    }
+
+    void tabWalksTheFocusOrder()
+    {
+        const QList<QWidget *> want = {ui().Spin_Day,        ui().Spin_Month,  ui().Spin_Year,
+                                       ui().Spin_Hour,       ui().Spin_Min,    ui().Spin_Sec,
+                                       ui().CheckBox_Paalla, ui().Btn_Tietoja, ui().Btn_Ok};
+        Form_Asetukset->show();
+        QVERIFY(QTest::qWaitForWindowActive(Form_Asetukset));
+        ui().Spin_Day->setFocus();
+        for (QWidget *expected : want) {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QVERIFY2(focus == expected || expected->isAncestorOf(focus),
+                     qPrintable(expected->objectName()));
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        Form_Asetukset->accept();
+        QVERIFY(!ui().Btn_Ok->isDefault() && !ui().Btn_Ok->autoDefault());
+        QVERIFY(!ui().Btn_Tietoja->isDefault() && !ui().Btn_Tietoja->autoDefault());
+    }
+};
+
+QTEST_MAIN(TestF_Asetukset)
+#include "tst_F_Asetukset.moc"

@@ -1,0 +1,140 @@
+// The strip: start position, the tick with the clock injected, the on-top switch
+// and the order of creation and destruction.
+#include "Beep.h"
+#include "DateTime.h"
+#include "F_About.h"
+#include "F_Asetukset.h"
+#include "F_Tamzo.h"
+#include "Forms.h"
+#include "ui_F_Asetukset.h"
+#include "ui_F_Tamzo.h"
+
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+
+class TestF_Tamzo : public QObject
+{
+    Q_OBJECT
+
+    QDateTime clock{QDate(2026, 12, 15), QTime(11, 59, 0, 0), Qt::LocalTime};
+
+    static void setTarget(int d, int mo, int y, int h, int mi, int s)
+    {
+        auto &u = *Form_Asetukset->ui;
+        u.Spin_Day->setValue(d);
+        u.Spin_Month->setValue(mo);
+        u.Spin_Year->lineEdit()->setText(QString::number(y));
+        u.Spin_Hour->setValue(h);
+        u.Spin_Min->setValue(mi);
+        u.Spin_Sec->setValue(s);
+    }
+    static int shown() { return Form_Tamzo->ui->ZeDigi->Value(); }
+
+private slots:
+    void initTestCase()
+    {
+        setClockForTesting([this] { return clock; });
+        createForms();
+    }
+    void cleanupTestCase() { setClockForTesting({}); }
+
+    void layout()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(Form_Tamzo->pos(), QPoint((screen.width() - 120) / 4, (screen.height() - 36) / 3));
+        QCOMPARE(Form_Tamzo->size(), QSize(120, 36));
+        QVERIFY(Form_Tamzo->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(Form_Tamzo->Timer1.interval(), 1000);
+        QVERIFY(Form_Tamzo->Timer1.isActive());
+        auto &u = *Form_Tamzo->ui;
+        QCOMPARE(u.ZeDigi->Digis(), 12);
+        QCOMPARE(u.ZeDigi->mapTo(Form_Tamzo, QPoint(0, 0)), QPoint(5, 16));
+        QCOMPARE(u.Img_Pienennys->mapTo(Form_Tamzo, QPoint(0, 0)), QPoint(96, 4));
+        QCOMPARE(u.Img_Sulje->mapTo(Form_Tamzo, QPoint(0, 0)), QPoint(107, 4));
+        QCOMPARE(u.ZeDigi->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    void showsZeroBeforeTheFirstTick()
+    {
+        setTarget(1, 1, 2027, 0, 0, 0);
+        QCOMPARE(shown(), 0);
+    }
+
+    void tick_data()
+    {
+        QTest::addColumn<QTime>("now");
+        QTest::addColumn<int>("value");
+        QTest::newRow("11:59:58.400") << QTime(11, 59, 58, 400) << 2;
+        QTest::newRow("11:59:58.600") << QTime(11, 59, 58, 600) << 1;
+        QTest::newRow("11:59:59.600") << QTime(11, 59, 59, 600) << 0;
+        QTest::newRow("12:00:00.000") << QTime(12, 0, 0, 0) << 0;
+        QTest::newRow("13:00") << QTime(13, 0, 0, 0) << 0;
+        QTest::newRow("one day before") << QTime(12, 0, 0, 0) << -86400;
+    }
+    void tick()
+    {
+        QFETCH(QTime, now);
+        QFETCH(int, value);
+        setTarget(15, 12, 2026, 12, 0, 0);
+        clock = QDateTime(QDate(2026, 12, 15), now, Qt::LocalTime);
+        if (value < 0) { // the row of a whole day ahead
+            clock = clock.addDays(-1);
+            value = 86400;
+        }
+        Form_Tamzo->Timer1Timer();
+        QCOMPARE(shown(), value);
+    }
+
+    void impossibleDateCountsZeroAndBeeps()
+    {
+        setTarget(31, 4, 2027, 12, 0, 0);
+        const int before = beepCount();
+        Form_Tamzo->Timer1Timer();
+        Form_Tamzo->Timer1Timer();
+        QCOMPARE(shown(), 0);
+        QCOMPARE(beepCount() - before, 2);
+    }
+
+    void fiftyYearsShowInFull()
+    {
+        clock = QDateTime(QDate(2026, 12, 15), QTime(12, 0), Qt::LocalTime);
+        setTarget(15, 12, 2076, 12, 0, 0);
+        Form_Tamzo->Timer1Timer();
+        QCOMPARE(shown(), 18263 * 86400); // 50 years with 13 leap days
+    }
+
+    void stayOnTopChangesOnlyOnChange()
+    {
+        Form_Tamzo->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form_Tamzo));
+        const QPoint where = Form_Tamzo->pos();
+        const int before = Form_Tamzo->stayOnTopChanges();
+        Form_Tamzo->SetStayOnTop(true);
+        Form_Tamzo->SetStayOnTop(true);
+        QCOMPARE(Form_Tamzo->stayOnTopChanges() - before, 1);
+        QVERIFY(Form_Tamzo->stayOnTop());
+        QVERIFY(Form_Tamzo->isVisible());
+        QCOMPARE(Form_Tamzo->pos(), where);
+        Form_Tamzo->SetStayOnTop(false);
+        QCOMPARE(Form_Tamzo->stayOnTopChanges() - before, 2);
+        QVERIFY(!Form_Tamzo->stayOnTop());
+    }
+
+    void destroyedInReverseOrder()
+    {
+        QStringList gone;
+        for (QObject *form :
+             {static_cast<QObject *>(Form_About), static_cast<QObject *>(Form_Asetukset),
+              static_cast<QObject *>(Form_Tamzo)}) {
+            const QString name = form->metaObject()->className();
+            connect(form, &QObject::destroyed, this, [&gone, name] { gone << name; });
+        }
+        destroyForms();
+        QCOMPARE(gone, QStringList({"TForm_About", "TForm_Asetukset", "TForm_Tamzo"}));
+        QVERIFY(!Form_Tamzo && !Form_Asetukset && !Form_About);
+    }
+};
+
+QTEST_MAIN(TestF_Tamzo)
+#include "tst_F_Tamzo.moc"
