@@ -1,6 +1,7 @@
 #include "F_About.h"
 
 #include "FontHeight.h"
+#include "ScaleFormFonts.h"
 #include "ui_F_About.h"
 
 TForm_About *Form_About = nullptr;
@@ -19,4 +20,7 @@ TForm_About::TForm_About(QWidget *parent)
 
 TForm_About::~TForm_About() = default;
 
-void TForm_About::FormCreate() {}
+void TForm_About::FormCreate()
+{
+    ScaleFormFonts(this);
+}

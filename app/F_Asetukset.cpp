@@ -4,6 +4,7 @@
 #include "F_About.h"
 #include "F_Tamzo.h"
 #include "FontHeight.h"
+#include "ScaleFormFonts.h"
 #include "ui_F_Asetukset.h"
 
 #include <QScreen>
@@ -46,6 +47,7 @@ TDateTime TForm_Asetukset::TargetDateTime()
 
 void TForm_Asetukset::FormCreate()
 {
+    ScaleFormFonts(this);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     move(screen.width() / 4, screen.height() / 4);
 

@@ -3,6 +3,7 @@
 #include "Countdown.h"
 #include "F_Asetukset.h"
 #include "FontHeight.h"
+#include "ScaleFormFonts.h"
 #include "ui_F_Tamzo.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ TForm_Tamzo::~TForm_Tamzo() = default;
 
 void TForm_Tamzo::FormCreate()
 {
+    ScaleFormFonts(this);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     move((screen.width() - StripWidth) / 4, (screen.height() - StripHeight) / 3);
 }

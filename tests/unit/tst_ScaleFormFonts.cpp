@@ -1,0 +1,138 @@
+// Font scaling of the windows at the common screen resolutions.
+#include "F_About.h"
+#include "F_Asetukset.h"
+#include "F_Tamzo.h"
+#include "FontHeight.h"
+#include "Forms.h"
+#include "ScaleFormFonts.h"
+#include "ui_F_Asetukset.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace
+{
+struct Snapshot {
+    QMap<QString, int> heights;
+    QMap<QString, QRect> geometry;
+};
+
+Snapshot snapshot(QWidget *form)
+{
+    Snapshot s;
+    s.heights[QStringLiteral("<window>")] = fontHeight(form);
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        if (w->objectName().isEmpty() || w->isWindow())
+            continue;
+        s.heights[w->objectName()] = fontHeight(w);
+        s.geometry[w->objectName()] = w->geometry();
+    }
+    s.geometry[QStringLiteral("<window>")] = form->geometry();
+    return s;
+}
+} // namespace
+
+class TestScaleFormFonts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { createForms(); }
+    void cleanup() { destroyForms(); }
+
+    void windows_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<int>("factor"); // -1: the routine leaves everything alone
+        QTest::newRow("72 dpi") << 72 << 0;
+        QTest::newRow("96 dpi") << 96 << -1;
+        QTest::newRow("120 dpi") << 120 << 1;
+        QTest::newRow("144 dpi") << 144 << 1;
+        QTest::newRow("192 dpi") << 192 << 2;
+        QTest::newRow("288 dpi") << 288 << 3;
+    }
+    void windows()
+    {
+        QFETCH(int, dpi);
+        QFETCH(int, factor);
+        const QList<QWidget *> forms = {Form_Tamzo, Form_Asetukset, Form_About};
+        for (QWidget *form : forms) {
+            const Snapshot before = snapshot(form);
+            QList<QWidget *> direct;
+            for (QObject *o : form->children())
+                if (auto *w = qobject_cast<QWidget *>(o); w && !w->isWindow())
+                    direct << w;
+            const QFont windowFont = form->font();
+
+            ScaleFormFonts(form, dpi);
+
+            const Snapshot after = snapshot(form);
+            QCOMPARE(after.geometry, before.geometry);
+            QCOMPARE(form->font(), windowFont);
+            QCOMPARE(after.heights.value("<window>"), before.heights.value("<window>"));
+            for (QWidget *w : direct) {
+                const int want = factor < 0 ? before.heights[w->objectName()]
+                                            : before.heights[w->objectName()] * factor;
+                QVERIFY2(fontHeight(w) == want, qPrintable(w->objectName()));
+                if (want < 0)
+                    QCOMPARE(w->font().pixelSize(), -want);
+                // Everything below a direct child that had no font of its own follows it.
+                for (QWidget *nested : w->findChildren<QWidget *>()) {
+                    if (nested->testAttribute(Qt::WA_SetFont) || nested->isWindow())
+                        continue;
+                    QVERIFY2(fontHeight(nested) == fontHeight(w), qPrintable(nested->objectName()));
+                    QCOMPARE(nested->font().pixelSize(), w->font().pixelSize());
+                }
+            }
+        }
+    }
+
+    void settingsDialogAt192()
+    {
+        ScaleFormFonts(Form_Asetukset, 192);
+        auto &u = *Form_Asetukset->ui;
+        for (QWidget *w : QList<QWidget *>{u.GroupBox1, u.Btn_Ok, u.Btn_Tietoja, u.CheckBox_Paalla,
+                                           u.Label8, u.Label12, u.Spin_Day, u.Spin_Sec})
+            QVERIFY2(fontHeight(w) == -24, qPrintable(w->objectName()));
+        QCOMPARE(u.Spin_Day->lineEdit()->font().pixelSize(), 24);
+        QCOMPARE(u.Label8->font().pixelSize(), 24);
+        QCOMPARE(fontHeight(Form_Asetukset), -12);
+        QCOMPARE(u.Spin_Day->geometry(), QRect(13, 39, 53, 24));
+    }
+
+    void sameHeightKeepsFollowing()
+    {
+        // At 120 dpi the factor is 1: nothing is written, so nothing stops following.
+        ScaleFormFonts(Form_Asetukset, 120);
+        QVERIFY(!Form_Asetukset->ui->GroupBox1->testAttribute(Qt::WA_SetFont));
+        setFontFace(Form_Asetukset, QStringLiteral("Arial"), -15);
+        QCOMPARE(fontHeight(Form_Asetukset->ui->Label8), -15);
+    }
+
+    void positiveHeightStaysPositive()
+    {
+        QWidget form;
+        auto *label = new QLabel(QStringLiteral("Tg"), &form);
+        setFontFace(label, QStringLiteral("Arial"), 20);
+        QCOMPARE(fontHeight(label), 20);
+        ScaleFormFonts(&form, 192);
+        QCOMPARE(fontHeight(label), 40);
+        // A positive height is the cell: ascent plus descent come to about that.
+        QVERIFY(qAbs(QFontMetrics(label->font()).height() - 40) <= 2);
+    }
+
+    void windowWithoutChildren()
+    {
+        QWidget form;
+        setFontFace(&form, QStringLiteral("Arial"), -12);
+        const QFont font = form.font();
+        ScaleFormFonts(&form, 288);
+        QCOMPARE(form.font(), font);
+        QCOMPARE(fontHeight(&form), -12);
+    }
+};
+
+QTEST_MAIN(TestScaleFormFonts)
+#include "tst_ScaleFormFonts.moc"
