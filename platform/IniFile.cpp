@@ -1,0 +1,607 @@
+#include "IniFile.h"
+
+#include "Application.h"
+
+#include <QByteArrayView>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+const QByteArray Bom("\xEF\xBB\xBF");
+
+bool isBlank(char32_t c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+QByteArrayView trimmed(QByteArrayView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+// The same blanks as in the file, so a name trimmed here matches the name read back.
+QString trimmed(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin].unicode()))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1].unicode()))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+bool sameName(QByteArrayView raw, const QString &name)
+{
+    return QString::fromUtf8(raw).compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// One line: its content is [start, end), its line end [end, next).
+struct Line {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    qsizetype next = 0;
+};
+
+enum class LineKind { Other, Header, Key };
+
+struct ParsedLine {
+    LineKind kind = LineKind::Other;
+    QByteArrayView name;
+    qsizetype valueStart = 0; // first non-blank byte after '=', an offset into the file
+};
+
+ParsedLine parseLine(const QByteArray &data, const Line &line)
+{
+    const QByteArrayView content(data.constData() + line.start, line.end - line.start);
+    ParsedLine parsed;
+    qsizetype i = 0;
+    while (i < content.size() && isBlank(content[i]))
+        ++i;
+    if (i == content.size() || content[i] == ';' || content[i] == '#')
+        return parsed;
+    if (content[i] == '[') {
+        qsizetype close = content.indexOf(']', i + 1);
+        if (close < 0)
+            close = content.size();
+        parsed.kind = LineKind::Header;
+        parsed.name = trimmed(content.sliced(i + 1, close - i - 1));
+        return parsed;
+    }
+    const qsizetype equals = content.indexOf('=');
+    if (equals < 0)
+        return parsed;
+    qsizetype value = equals + 1;
+    while (value < content.size() && isBlank(content[value]))
+        ++value;
+    parsed.kind = LineKind::Key;
+    parsed.name = trimmed(content.first(equals));
+    parsed.valueStart = line.start + value;
+    return parsed;
+}
+
+qsizetype bodyStart(const QByteArray &data)
+{
+    return data.startsWith(Bom) ? Bom.size() : 0;
+}
+
+// Where a section and a key sit in the file. One pass, stopping at the key.
+struct Location {
+    bool sectionFound = false;
+    Line header;
+    bool keyFound = false;
+    Line keyLine;
+    qsizetype valueStart = 0;
+    bool hasKeyLine = false;
+    Line lastKeyLine;
+};
+
+Location locate(const QByteArray &data, const QString &section, const QString &key)
+{
+    Location where;
+    qsizetype pos = bodyStart(data);
+    const qsizetype size = data.size();
+    while (pos < size) {
+        Line line;
+        line.start = pos;
+        const qsizetype newline = data.indexOf('\n', pos);
+        if (newline < 0) {
+            line.end = line.next = size;
+        } else {
+            line.next = newline + 1;
+            line.end = (newline > pos && data[newline - 1] == '\r') ? newline - 1 : newline;
+        }
+        pos = line.next;
+
+        const ParsedLine parsed = parseLine(data, line);
+        if (parsed.kind == LineKind::Header) {
+            if (where.sectionFound)
+                break; // the first section of the name has ended
+            if (sameName(parsed.name, section)) {
+                where.sectionFound = true;
+                where.header = line;
+            }
+        } else if (parsed.kind == LineKind::Key && where.sectionFound) {
+            where.hasKeyLine = true;
+            where.lastKeyLine = line;
+            if (sameName(parsed.name, key)) {
+                where.keyFound = true;
+                where.keyLine = line;
+                where.valueStart = parsed.valueStart;
+                break;
+            }
+        }
+    }
+    return where;
+}
+
+QByteArray lineEndStyle(const QByteArray &data)
+{
+    const qsizetype start = bodyStart(data);
+    const qsizetype newline = data.indexOf('\n', start);
+    if (newline > start && data[newline - 1] == '\r')
+        return QByteArrayLiteral("\r\n");
+    return QByteArrayLiteral("\n");
+}
+
+// The file's content with the key set; every byte outside the changed line is kept.
+QByteArray withValue(const QByteArray &data, const QString &section, const QString &key,
+                     const QString &value)
+{
+    const Location where = locate(data, section, key);
+    const QByteArray eol = lineEndStyle(data);
+    const QByteArray keyLine = key.toUtf8() + '=' + value.toUtf8();
+    QByteArray out;
+    out.reserve(data.size() + keyLine.size() + section.size() * 3 + 16);
+
+    if (where.keyFound) {
+        out.append(QByteArrayView(data).first(where.valueStart));
+        out.append(value.toUtf8());
+        out.append(QByteArrayView(data).sliced(where.keyLine.end));
+    } else if (where.sectionFound) {
+        const Line &after = where.hasKeyLine ? where.lastKeyLine : where.header;
+        out.append(QByteArrayView(data).first(after.next));
+        if (after.next == after.end)
+            out.append(eol);
+        out.append(keyLine);
+        out.append(eol);
+        out.append(QByteArrayView(data).sliced(after.next));
+    } else {
+        out.append(data);
+        if (data.size() > bodyStart(data) && !data.endsWith('\n'))
+            out.append(eol);
+        out.append('[' + section.toUtf8() + ']');
+        out.append(eol);
+        out.append(keyLine);
+        out.append(eol);
+    }
+    return out;
+}
+
+bool hasLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// Names that would not read back as themselves are refused.
+bool validNames(const QString &section, const QString &key)
+{
+    if (section.isEmpty() || key.isEmpty() || hasLineBreak(section) || hasLineBreak(key))
+        return false;
+    if (section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('=')))
+        return false;
+    const QChar first = key.front();
+    return first != QLatin1Char('[') && first != QLatin1Char(';') && first != QLatin1Char('#');
+}
+
+enum class ReadResult { Ok, Missing, Unusable };
+
+// Reads a regular file of at most MaxIniFileSize bytes. Opening without blocking keeps a
+// pipe at the path from hanging us before fstat() tells what it is.
+ReadResult readFile(const QByteArray &path, QByteArray &data, struct stat &info)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT ? ReadResult::Missing : ReadResult::Unusable;
+    ReadResult result = ReadResult::Unusable;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= MaxIniFileSize) {
+        // The size may change under us; read to the end, but never past the limit.
+        data.resize(qsizetype(info.st_size) + 1);
+        qsizetype got = 0;
+        result = ReadResult::Ok;
+        for (;;) {
+            if (got == data.size()) {
+                if (data.size() > MaxIniFileSize) {
+                    result = ReadResult::Unusable;
+                    break;
+                }
+                data.resize(std::min<qsizetype>(data.size() * 2, MaxIniFileSize + 1));
+            }
+            const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                result = ReadResult::Unusable;
+                break;
+            }
+            if (n == 0)
+                break;
+            got += n;
+        }
+        data.truncate(got);
+    }
+    ::close(fd);
+    if (result != ReadResult::Ok)
+        data.clear();
+    return result;
+}
+
+QByteArray directoryOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.first(slash);
+}
+
+// Follows symbolic links to the file a write has to replace, so that the link stays a
+// link. Relative targets are joined to the link's folder without cleaning "..", which
+// the kernel resolves correctly also through linked folders. Empty on a loop.
+QByteArray resolveLinks(QByteArray path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        char target[PATH_MAX + 1];
+        const ssize_t n = ::readlink(path.constData(), target, sizeof target);
+        if (n <= 0 || n > PATH_MAX)
+            return {};
+        const QByteArray link(target, n);
+        if (link.startsWith('/'))
+            path = link;
+        else
+            path = path.first(path.lastIndexOf('/') + 1) + link;
+    }
+    return {};
+}
+
+// Root passes every access check; it is held to the owner's write bit instead, so a
+// read-only file stays refused whoever runs the program.
+bool writableByUser(const QByteArray &path, const struct stat &info)
+{
+    if (::access(path.constData(), W_OK) != 0)
+        return false;
+    return ::geteuid() != 0 || (info.st_mode & S_IWUSR) != 0;
+}
+
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+bool writeAll(int fd, const QByteArray &content)
+{
+    const char *p = content.constData();
+    qsizetype left = content.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// A temporary file beside the target. Unnamed (O_TMPFILE) where the file system allows,
+// so a process killed while writing leaves nothing behind; it gets a name only once its
+// content is on disk. Whatever is still open or named at destruction is cleaned away.
+class TempFile
+{
+public:
+    TempFile(const QByteArray &dir, const QByteArray &base) : m_dir(dir), m_base(base) {}
+    ~TempFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_name.isEmpty())
+            ::unlink(m_name.constData());
+    }
+    TempFile(const TempFile &) = delete;
+    TempFile &operator=(const TempFile &) = delete;
+
+    bool openUnnamed()
+    {
+        m_fd = ::open(m_dir.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        return m_fd >= 0;
+    }
+    bool openNamed()
+    {
+        QByteArray name = prefix() + "XXXXXX";
+        m_fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (m_fd < 0)
+            return false;
+        m_name = name;
+        return true;
+    }
+    int fd() const { return m_fd; }
+
+    // Gives an unnamed file its name; linkat() never replaces, so pick a free one.
+    bool link()
+    {
+        if (!m_name.isEmpty())
+            return true;
+        const QByteArray proc = "/proc/self/fd/" + QByteArray::number(m_fd);
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            const QByteArray name =
+                prefix() + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+            int rc =
+                ::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW);
+            if (rc != 0 && errno != EEXIST)
+                rc = ::linkat(m_fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH);
+            if (rc == 0) {
+                m_name = name;
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    }
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+    // After the rename the name belongs to the target.
+    bool renameTo(const QByteArray &target)
+    {
+        if (::rename(m_name.constData(), target.constData()) != 0)
+            return false;
+        m_name.clear();
+        return true;
+    }
+
+private:
+    QByteArray prefix() const { return m_dir + "/." + m_base + '.'; }
+
+    QByteArray m_dir;
+    QByteArray m_base;
+    QByteArray m_name;
+    int m_fd = -1;
+};
+
+enum class Replace { Done, Failed, Unsupported };
+
+Replace replaceWith(const QByteArray &target, const QByteArray &content, const struct stat *old,
+                    bool unnamed)
+{
+    const QByteArray dir = directoryOf(target);
+    TempFile temp(dir, target.sliced(target.lastIndexOf('/') + 1));
+    if (unnamed) {
+        if (!temp.openUnnamed())
+            return Replace::Unsupported;
+    } else if (!temp.openNamed()) {
+        return Replace::Failed;
+    }
+
+    if (old) {
+        // Owner where we may (root may), then the mode: chown can clear set-id bits.
+        if (::fchown(temp.fd(), old->st_uid, old->st_gid) != 0) {
+            // not allowed for an ordinary user on someone else's file; keep ours
+        }
+        if (::fchmod(temp.fd(), old->st_mode & 07777) != 0)
+            return Replace::Failed;
+    } else if (!unnamed) {
+        // mkostemp() makes 0600; a new settings file gets what any new file would
+        if (::fchmod(temp.fd(), 0666 & ~currentUmask()) != 0)
+            return Replace::Failed;
+    }
+
+    if (!writeAll(temp.fd(), content) || ::fsync(temp.fd()) != 0)
+        return Replace::Failed;
+    if (!temp.link())
+        return unnamed ? Replace::Unsupported : Replace::Failed;
+    if (!temp.close() || !temp.renameTo(target))
+        return Replace::Failed;
+
+    // Make the rename itself durable; a failure here no longer risks the content.
+    const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return Replace::Done;
+}
+
+bool replaceFile(const QByteArray &target, const QByteArray &content, const struct stat *old)
+{
+    for (const bool unnamed : {true, false}) {
+        const Replace result = replaceWith(target, content, old, unnamed);
+        if (result != Replace::Unsupported)
+            return result == Replace::Done;
+    }
+    return false;
+}
+
+bool isHexDigit(QChar c, int &digit)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        digit = u - '0';
+    else if (u >= 'a' && u <= 'f')
+        digit = u - 'a' + 10;
+    else if (u >= 'A' && u <= 'F')
+        digit = u - 'A' + 10;
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<QString> iniFindString(const QString &path, const QString &section,
+                                     const QString &key)
+{
+    const QString sectionName = trimmed(section);
+    const QString keyName = trimmed(key);
+    if (path.isEmpty() || sectionName.isEmpty() || keyName.isEmpty())
+        return std::nullopt;
+    QByteArray data;
+    struct stat info;
+    if (readFile(QFile::encodeName(path), data, info) != ReadResult::Ok)
+        return std::nullopt;
+    const Location where = locate(data, sectionName, keyName);
+    if (!where.keyFound)
+        return std::nullopt;
+    const QByteArrayView value(data.constData() + where.valueStart,
+                               where.keyLine.end - where.valueStart);
+    return QString::fromUtf8(trimmed(value));
+}
+
+QString iniReadString(const QString &path, const QString &section, const QString &key)
+{
+    return iniFindString(path, section, key).value_or(QString());
+}
+
+bool iniWriteString(const QString &path, const QString &section, const QString &key,
+                    const QString &value)
+{
+    const QString sectionName = trimmed(section);
+    const QString keyName = trimmed(key);
+    const QString text = trimmed(value);
+    if (path.isEmpty() || !validNames(sectionName, keyName) || hasLineBreak(text))
+        return false;
+
+    const QByteArray target = resolveLinks(QFile::encodeName(path));
+    if (target.isEmpty() || target.endsWith('/'))
+        return false;
+    QByteArray data;
+    struct stat info;
+    const ReadResult read = readFile(target, data, info);
+    if (read == ReadResult::Unusable)
+        return false;
+    const bool exists = read == ReadResult::Ok;
+    if (exists && !writableByUser(target, info))
+        return false;
+
+    const QByteArray content = withValue(data, sectionName, keyName, text);
+    if (exists && content == data)
+        return true;
+    return replaceFile(target, content, exists ? &info : nullptr);
+}
+
+bool parseIniInteger(const QString &input, int &value)
+{
+    const bool cStyleHex = input.size() > 2 && input[0] == QLatin1Char('0') &&
+                           (input[1] == QLatin1Char('x') || input[1] == QLatin1Char('X'));
+    const QString text = cStyleHex ? QStringLiteral("$") + input.sliced(2) : input;
+
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text[i] == QLatin1Char(' '))
+        ++i;
+    if (i < n && text[i] == QLatin1Char('$')) {
+        if (++i == n)
+            return false;
+        quint32 pattern = 0;
+        int significant = 0;
+        for (; i < n; ++i) {
+            int digit = 0;
+            if (!isHexDigit(text[i], digit))
+                return false;
+            if (significant > 0 || digit != 0)
+                ++significant;
+            if (significant > 8)
+                return false;
+            pattern = pattern * 16 + quint32(digit);
+        }
+        value = qint32(pattern);
+        return true;
+    }
+
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    if (i == n)
+        return false;
+    qint64 magnitude = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < '0' || c > '9')
+            return false;
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > qint64(INT_MAX) + 1)
+            return false;
+    }
+    if (!negative && magnitude > INT_MAX)
+        return false;
+    value = int(negative ? -magnitude : magnitude);
+    return true;
+}
+
+QString TIniFile::ReadString(const QString &section, const QString &key,
+                             const QString &defaultValue) const
+{
+    return iniFindString(m_fileName, section, key).value_or(defaultValue);
+}
+
+int TIniFile::ReadInteger(const QString &section, const QString &key, int defaultValue) const
+{
+    int value = 0;
+    return parseIniInteger(iniReadString(m_fileName, section, key), value) ? value : defaultValue;
+}
+
+bool TIniFile::ReadBool(const QString &section, const QString &key, bool defaultValue) const
+{
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    if (!iniWriteString(m_fileName, section, key, value))
+        throw TamzoError(QStringLiteral("Unable to write to %1")
+                             .arg(QFileInfo(m_fileName).absoluteFilePath())
+                             .toStdString());
+}
+
+void TIniFile::WriteInteger(const QString &section, const QString &key, int value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString &section, const QString &key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QString settingsFilePath()
+{
+    // Up to and including the last separator of the running binary's own path.
+    const QString exe = QCoreApplication::applicationFilePath();
+    return exe.first(exe.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("TAMZO.CFG");
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The INI file service behind the settings file: one key read or written per call,
+// everything else in the file left byte for byte as it was.
+//
+// Text layout read and written:
+// - The file is bytes; names and values are UTF-8 (invalid sequences read as U+FFFD).
+//   A UTF-8 byte-order mark at the start is skipped when reading and kept when writing.
+// - Lines end at LF; a CR right before the LF belongs to the line end. New lines take
+//   the style of the file's first line end (CRLF or LF); LF for a file that has none.
+// - Blanks are space, tab, CR, VT and FF. They are trimmed around section names, key
+//   names and values, and leading blanks before '[', ';' and '#' are allowed.
+// - A line whose first non-blank character is ';' or '#' is a comment. One whose first
+//   non-blank character is '[' starts a section; the name runs to the first ']' or, when
+//   there is none, to the line end, and text after the ']' is ignored. Any other line
+//   holding '=' is a key line: the key is the text before the first '=', the value all
+//   the text after it. Lines of any other kind, and lines before the first section,
+//   belong to no key; they are kept as they are.
+// - Comments are whole lines only, and quotes are not interpreted: "Day=5 ;x" has the
+//   value "5 ;x" and Day="5" the value "5" with its quotes.
+// - Section and key names match without regard to letter case (Unicode case folding).
+// - Duplicates: the first section of a name and the first key of a name in it win,
+//   for reads and for writes. Keys of a later section of the same name are not seen.
+// - NUL bytes and other binary are ordinary characters; they never end a line or a
+//   value. Lines may be of any length.
+// - Files over MaxIniFileSize bytes are not settings files: reads give empty, writes
+//   fail and leave them alone. Whatever is not a regular file (a directory, a pipe, a
+//   device) is treated the same way.
+//
+// Writing:
+// - A key that exists keeps its line: the text up to the '=' and the blanks after it
+//   stay, the value is replaced, trailing blanks after the old value go, the line end
+//   stays.
+// - A new key gets a "Key=Value" line right after the last key line of its section (after
+//   the header when the section has none), so comments and blank lines that close the
+//   section stay below it. A new section is appended at the end of the file as "[Name]"
+//   and its first key line, with no blank line before it. Every line the service adds
+//   ends with a line end; when the line it follows had none (the file's last line), that
+//   line gets one.
+// - Values are trimmed of blanks before they are written. A write fails without touching
+//   the file when a name is empty after trimming, when a name or value holds a CR or LF,
+//   when a section name holds ']', or when a key name holds '=' or begins with '[', ';'
+//   or '#' (it would not read back as that key).
+// - A write never leaves the file half-written: the new content goes to a temporary file
+//   in the same folder (unnamed while it is written where the file system allows, so a
+//   killed process leaves nothing behind), is flushed to disk and renamed over the file.
+//   The file keeps its permission bits and, where allowed, its owner. A symbolic link is
+//   followed, and the file it points to is replaced; the link stays. A write that would
+//   not change the content does not touch the file.
+// - A file that is read-only for the user is refused. The superuser passes every access
+//   check, so for the superuser a file without its owner's write bit counts as read-only:
+//   the refusal then does not depend on who runs the program.
+
+#include <QString>
+#include <optional>
+
+// The largest file the service parses.
+constexpr qint64 MaxIniFileSize = 16 * 1024 * 1024;
+
+// The value text of a key; nothing when the file, the section or the key is missing or
+// the file cannot be read.
+std::optional<QString> iniFindString(const QString &path, const QString &section,
+                                     const QString &key);
+// The value text of a key, empty when it is missing.
+QString iniReadString(const QString &path, const QString &section, const QString &key);
+// Sets a key's value text, creating the file and the section when needed; false when the
+// file could not be written (it is then as it was).
+bool iniWriteString(const QString &path, const QString &section, const QString &key,
+                    const QString &value);
+
+// Reads an integer from value text: "0x"/"0X" before more text stands for "$"; leading
+// spaces are skipped; "$" and 1..8 significant hexadecimal digits give a 32-bit pattern
+// read as signed, or an optional sign and decimal digits give a value in the int range.
+// The whole text must be used. False, with value untouched, when the text does not parse.
+bool parseIniInteger(const QString &text, int &value);
+
+// An INI file known by its path only: every read and write is its own call of the
+// service, so the object holds no content and can be made and dropped freely.
+class TIniFile
+{
+public:
+    explicit TIniFile(const QString &fileName) : m_fileName(fileName) {}
+
+    QString FileName() const { return m_fileName; }
+
+    // The default when the key is missing; an empty value stays empty.
+    QString ReadString(const QString &section, const QString &key,
+                       const QString &defaultValue) const;
+    // The default when the value is missing or does not parse.
+    int ReadInteger(const QString &section, const QString &key, int defaultValue) const;
+    // Read as an integer with 0 or 1 as the default; anything but 0 is true.
+    bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;
+
+    // The writes throw TamzoError("Unable to write to <full path>") on failure.
+    void WriteString(const QString &section, const QString &key, const QString &value);
+    // Plain decimal, "-" for negative values.
+    void WriteInteger(const QString &section, const QString &key, int value);
+    // "1" or "0".
+    void WriteBool(const QString &section, const QString &key, bool value);
+
+private:
+    QString m_fileName;
+};
+
+// "TAMZO.CFG" in the folder of the running executable, whatever the working directory.
+QString settingsFilePath();

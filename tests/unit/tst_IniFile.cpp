@@ -1,0 +1,1004 @@
+#include "Application.h"
+#include "IniFile.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+// Byte strings with embedded NULs keep their full length.
+template <std::size_t N> QByteArray raw(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
+void writeBytes(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(content), content.size());
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return mode_t(-1);
+    return info.st_mode & 07777;
+}
+
+bool isSymLink(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+QString linkText(const QString &path)
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
+    return n < 0 ? QString() : QFile::decodeName(QByteArray(buffer, n));
+}
+
+// Every name under a folder, hidden ones included, relative to it.
+QStringList tree(const QString &root)
+{
+    QStringList names;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << QDir(root).relativeFilePath(it.next());
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class tst_IniFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir *m_dir = nullptr;
+    QString path(const QString &name = QStringLiteral("TAMZO.CFG")) const
+    {
+        return m_dir->filePath(name);
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        QVERIFY(m_dir->isValid());
+    }
+    void cleanup()
+    {
+        delete m_dir;
+        m_dir = nullptr;
+    }
+
+    void parseInteger_data();
+    void parseInteger();
+    void readInteger_data();
+    void readInteger();
+    void readBool_data();
+    void readBool();
+    void writeNumbers_data();
+    void writeNumbers();
+    void readString_data();
+    void readString();
+    void writeLayout_data();
+    void writeLayout();
+    void unwritableNamesRefused_data();
+    void unwritableNamesRefused();
+    void readOnlyFileRefused_data();
+    void readOnlyFileRefused();
+    void errorNamesFullPath();
+    void missingFolderFails();
+    void directoryAtPath();
+    void failedWriteKeepsOldFile();
+    void killedWriteKeepsOldFile();
+    void noTemporaryFilesLeft();
+    void permissionsKept_data();
+    void permissionsKept();
+    void newFileFollowsUmask_data();
+    void newFileFollowsUmask();
+    void ownerKept();
+    void symlinkTargetReplaced_data();
+    void symlinkTargetReplaced();
+    void symlinkLoopFails();
+    void badInput_data();
+    void badInput();
+    void oversizedFileLeftAlone();
+    void fuzzWritesReadBack();
+    void settingsFileBesideExecutable();
+};
+
+void tst_IniFile::parseInteger_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("plain") << "2024" << true << 2024;
+    QTest::newRow("0x prefix") << "0x1F" << true << 31;
+    QTest::newRow("0X prefix") << "0X1f" << true << 31;
+    QTest::newRow("dollar hex") << "$7E8" << true << 2024;
+    QTest::newRow("lone 0x") << "0x" << false << 0;
+    QTest::newRow("0x then junk") << "0xG" << false << 0;
+    QTest::newRow("hex without prefix") << "1F" << false << 0;
+    QTest::newRow("all ones is -1") << "$FFFFFFFF" << true << -1;
+    QTest::newRow("0x all ones") << "0xffffffff" << true << -1;
+    QTest::newRow("high bit") << "$80000000" << true << int(0x80000000u);
+    QTest::newRow("nine hex digits") << "$100000000" << false << 0;
+    QTest::newRow("leading zeros not counted") << "$000000001" << true << 1;
+    QTest::newRow("many leading zeros") << "$0000000000000000FFFFFFFF" << true << -1;
+    QTest::newRow("plus sign") << "+5" << true << 5;
+    QTest::newRow("minus zero") << "-0" << true << 0;
+    QTest::newRow("negative") << "-17" << true << -17;
+    QTest::newRow("leading space") << " 5" << true << 5;
+    QTest::newRow("leading spaces before hex") << "  $A" << true << 10;
+    QTest::newRow("space before 0x stops the prefix") << " 0x1F" << false << 0;
+    QTest::newRow("trailing space") << "5 " << false << 0;
+    QTest::newRow("leading tab") << "\t5" << false << 0;
+    QTest::newRow("space after sign") << "- 5" << false << 0;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("only spaces") << "   " << false << 0;
+    QTest::newRow("lone plus") << "+" << false << 0;
+    QTest::newRow("lone minus") << "-" << false << 0;
+    QTest::newRow("lone dollar") << "$" << false << 0;
+    QTest::newRow("signed hex") << "-$5" << false << 0;
+    QTest::newRow("max") << "2147483647" << true << 2147483647;
+    QTest::newRow("max plus one") << "2147483648" << false << 0;
+    QTest::newRow("min") << "-2147483648" << true << int(-2147483647 - 1);
+    QTest::newRow("min minus one") << "-2147483649" << false << 0;
+    QTest::newRow("huge decimal") << "99999999999999999999999" << false << 0;
+    QTest::newRow("decimal leading zeros") << "0000000000000012" << true << 12;
+    QTest::newRow("letters") << "yes" << false << 0;
+    QTest::newRow("decimal point") << "5.0" << false << 0;
+    QTest::newRow("non-ASCII digit") << QString::fromUtf8("\u0665") << false << 0;
+    QTest::newRow("fullwidth hex digit") << QString::fromUtf8("$\uFF21") << false << 0;
+    QTest::newRow("embedded NUL") << QString(QStringLiteral("5") + QChar(0)) << false << 0;
+}
+
+void tst_IniFile::parseInteger()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(int, value);
+
+    int result = 12345;
+    QCOMPARE(parseIniInteger(text, result), ok);
+    QCOMPARE(result, ok ? value : 12345);
+}
+
+void tst_IniFile::readInteger_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("defaultValue");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("decimal") << QByteArray("[Tamzo]\nDay=17\n") << -1 << 17;
+    QTest::newRow("0x for day") << QByteArray("[Tamzo]\nDay=0x1F\n") << -1 << 31;
+    QTest::newRow("dollar for year") << QByteArray("[Tamzo]\nDay=$7E8\n") << -1 << 2024;
+    QTest::newRow("lone 0x fails") << QByteArray("[Tamzo]\nDay=0x\n") << 9 << 9;
+    QTest::newRow("1F fails") << QByteArray("[Tamzo]\nDay=1F\n") << 9 << 9;
+    QTest::newRow("blanks trimmed by the service")
+        << QByteArray("[Tamzo]\nDay= \t5 \t\n") << 9 << 5;
+    QTest::newRow("empty value") << QByteArray("[Tamzo]\nDay=\n") << 9 << 9;
+    QTest::newRow("missing key") << QByteArray("[Tamzo]\nMonth=5\n") << 9 << 9;
+    QTest::newRow("missing section") << QByteArray("[Other]\nDay=5\n") << 9 << 9;
+    QTest::newRow("trailing comment is value text") << QByteArray("[Tamzo]\nDay=5 ;x\n") << 9 << 9;
+    QTest::newRow("quotes are value text") << QByteArray("[Tamzo]\nDay=\"5\"\n") << 9 << 9;
+    QTest::newRow("CRLF") << QByteArray("[Tamzo]\r\nDay=-12\r\n") << 9 << -12;
+}
+
+void tst_IniFile::readInteger()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, defaultValue);
+    QFETCH(int, expected);
+
+    writeBytes(path(), content);
+    QCOMPARE(TIniFile(path()).ReadInteger("Tamzo", "Day", defaultValue), expected);
+}
+
+void tst_IniFile::readBool_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("defaultValue");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("1") << QByteArray("OnTop=1") << false << true;
+    QTest::newRow("2") << QByteArray("OnTop=2") << false << true;
+    QTest::newRow("-1") << QByteArray("OnTop=-1") << false << true;
+    QTest::newRow("0x1") << QByteArray("OnTop=0x1") << false << true;
+    QTest::newRow("0") << QByteArray("OnTop=0") << false << false;
+    QTest::newRow("0 over a true default") << QByteArray("OnTop=0") << true << false;
+    QTest::newRow("$0 over a true default") << QByteArray("OnTop=$0") << true << false;
+    QTest::newRow("yes") << QByteArray("OnTop=yes") << false << false;
+    QTest::newRow("true") << QByteArray("OnTop=true") << false << false;
+    QTest::newRow("empty") << QByteArray("OnTop=") << false << false;
+    QTest::newRow("yes gives a true default") << QByteArray("OnTop=yes") << true << true;
+    QTest::newRow("missing, default false") << QByteArray("Other=1") << false << false;
+    QTest::newRow("missing, default true") << QByteArray("Other=0") << true << true;
+}
+
+void tst_IniFile::readBool()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, defaultValue);
+    QFETCH(bool, expected);
+
+    writeBytes(path(), "[Tamzo]\n" + line + "\n");
+    QCOMPARE(TIniFile(path()).ReadBool("Tamzo", "OnTop", defaultValue), expected);
+}
+
+void tst_IniFile::writeNumbers_data()
+{
+    QTest::addColumn<bool>("asBool");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("zero") << false << 0 << QByteArray("[Tamzo]\nDay=0\n");
+    QTest::newRow("positive, no plus") << false << 450 << QByteArray("[Tamzo]\nDay=450\n");
+    QTest::newRow("negative") << false << -5 << QByteArray("[Tamzo]\nDay=-5\n");
+    QTest::newRow("max") << false << 2147483647 << QByteArray("[Tamzo]\nDay=2147483647\n");
+    QTest::newRow("min") << false << int(-2147483647 - 1)
+                         << QByteArray("[Tamzo]\nDay=-2147483648\n");
+    QTest::newRow("true") << true << 1 << QByteArray("[Tamzo]\nDay=1\n");
+    QTest::newRow("false") << true << 0 << QByteArray("[Tamzo]\nDay=0\n");
+}
+
+void tst_IniFile::writeNumbers()
+{
+    QFETCH(bool, asBool);
+    QFETCH(int, value);
+    QFETCH(QByteArray, expected);
+
+    TIniFile ini(path());
+    if (asBool)
+        ini.WriteBool("Tamzo", "Day", value != 0);
+    else
+        ini.WriteInteger("Tamzo", "Day", value);
+    QCOMPARE(readBytes(path()), expected);
+    if (asBool)
+        QCOMPARE(ini.ReadBool("Tamzo", "Day", value == 0), value != 0);
+    else
+        QCOMPARE(ini.ReadInteger("Tamzo", "Day", value ^ 1), value);
+}
+
+void tst_IniFile::readString_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray basic("[Other]\nDay=1\n[Tamzo]\nYear=2024\nDay=17\n");
+    QTest::newRow("plain") << basic << "Tamzo"
+                           << "Day" << true << "17";
+    QTest::newRow("other section") << basic << "Other"
+                                   << "Day" << true << "1";
+    QTest::newRow("missing key") << basic << "Tamzo"
+                                 << "Month" << false << "";
+    QTest::newRow("missing section") << basic << "Nothing"
+                                     << "Day" << false << "";
+    QTest::newRow("empty file") << QByteArray() << "Tamzo"
+                                << "Day" << false << "";
+    QTest::newRow("names ignore case") << basic << "TAMZO"
+                                       << "dAY" << true << "17";
+    QTest::newRow("blanks around names in file")
+        << QByteArray(" \t[ Tamzo ]\t\n \tDay \t= \t17 \t\n") << "Tamzo"
+        << "Day" << true << "17";
+    QTest::newRow("blanks around asked names") << basic << " Tamzo\t"
+                                               << "\tDay " << true << "17";
+    QTest::newRow("empty value is found") << QByteArray("[Tamzo]\nDay=\n") << "Tamzo"
+                                          << "Day" << true << "";
+    QTest::newRow("value keeps inner blanks and equals")
+        << QByteArray("[Tamzo]\nNote= a = b  c \n") << "Tamzo"
+        << "Note" << true << "a = b  c";
+    QTest::newRow("quotes kept") << QByteArray("[Tamzo]\nNote=\"x\"\n") << "Tamzo"
+                                 << "Note" << true << "\"x\"";
+    QTest::newRow("first duplicate key wins") << QByteArray("[Tamzo]\nDay=1\nDay=2\n") << "Tamzo"
+                                              << "Day" << true << "1";
+    QTest::newRow("first duplicate section wins")
+        << QByteArray("[Tamzo]\nYear=1\n[Tamzo]\nDay=2\n") << "Tamzo"
+        << "Day" << false << "";
+    QTest::newRow("semicolon comment") << QByteArray("[Tamzo]\n;Day=1\nDay=2\n") << "Tamzo"
+                                       << "Day" << true << "2";
+    QTest::newRow("hash comment, indented") << QByteArray("[Tamzo]\n  #Day=1\nDay=2\n") << "Tamzo"
+                                            << "Day" << true << "2";
+    QTest::newRow("key before any section") << QByteArray("Day=1\n[Tamzo]\n") << "Tamzo"
+                                            << "Day" << false << "";
+    QTest::newRow("line without equals ignored") << QByteArray("[Tamzo]\nDay\nDay=2\n") << "Tamzo"
+                                                 << "Day" << true << "2";
+    QTest::newRow("text after header ignored") << QByteArray("[Tamzo] ; main\nDay=2\n") << "Tamzo"
+                                               << "Day" << true << "2";
+    QTest::newRow("header without bracket") << QByteArray("[Tamzo\nDay=2\n") << "Tamzo"
+                                            << "Day" << true << "2";
+    QTest::newRow("unclosed header ends the section before")
+        << QByteArray("[Tamzo]\n[Junk\nDay=2\n") << "Tamzo"
+        << "Day" << false << "";
+    QTest::newRow("CRLF") << QByteArray("[Tamzo]\r\nDay=2\r\n") << "Tamzo"
+                          << "Day" << true << "2";
+    QTest::newRow("BOM before header") << QByteArray("\xEF\xBB\xBF[Tamzo]\nDay=2\n") << "Tamzo"
+                                       << "Day" << true << "2";
+    QTest::newRow("no final line end") << QByteArray("[Tamzo]\nDay=2") << "Tamzo"
+                                       << "Day" << true << "2";
+    QTest::newRow("UTF-8 value") << QByteArray("[Tamzo]\nName=P\xC3\xA4iv\xC3\xA4\n") << "Tamzo"
+                                 << "Name" << true << QString::fromUtf8("P\u00E4iv\u00E4");
+    QTest::newRow("UTF-8 names ignore case")
+        << QByteArray("[\xC3\x84LY]\n\xC3\x96=1\n") << QString::fromUtf8("\u00E4ly")
+        << QString::fromUtf8("\u00F6") << true << "1";
+    QTest::newRow("NUL inside value") << raw("[Tamzo]\nDay=1\0002\n") << "Tamzo"
+                                      << "Day" << true << QString("1" + QString(QChar(0)) + "2");
+    QTest::newRow("NUL line between keys") << raw("[Tamzo]\n\0\0\0\nDay=2\n") << "Tamzo"
+                                           << "Day" << true << "2";
+}
+
+void tst_IniFile::readString()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(bool, found);
+    QFETCH(QString, expected);
+
+    writeBytes(path(), content);
+    const std::optional<QString> value = iniFindString(path(), section, key);
+    QCOMPARE(value.has_value(), found);
+    QCOMPARE(iniReadString(path(), section, key), expected);
+    QCOMPARE(TIniFile(path()).ReadString(section, key, "default"), found ? expected : "default");
+}
+
+void tst_IniFile::writeLayout_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("new file") << false << QByteArray() << "Tamzo"
+                              << "Day"
+                              << "5" << QByteArray("[Tamzo]\nDay=5\n");
+    QTest::newRow("empty file") << true << QByteArray() << "Tamzo"
+                                << "Day"
+                                << "5" << QByteArray("[Tamzo]\nDay=5\n");
+    QTest::newRow("replaced in place, others kept")
+        << true << QByteArray("[Other]\nDay=1\n[Tamzo]\nDay=3\nMonth=4\n[Last]\nX=y\n") << "Tamzo"
+        << "Day"
+        << "5" << QByteArray("[Other]\nDay=1\n[Tamzo]\nDay=5\nMonth=4\n[Last]\nX=y\n");
+    QTest::newRow("added after the section's last key")
+        << true << QByteArray("[Tamzo]\nYear=2024\n\n; next one\n[Other]\nA=1\n") << "Tamzo"
+        << "Day"
+        << "5" << QByteArray("[Tamzo]\nYear=2024\nDay=5\n\n; next one\n[Other]\nA=1\n");
+    QTest::newRow("added after junk-free header")
+        << true << QByteArray("[Tamzo]\n\n[Other]\n") << "Tamzo"
+        << "Day"
+        << "5" << QByteArray("[Tamzo]\nDay=5\n\n[Other]\n");
+    QTest::newRow("added after header with comment lines only")
+        << true << QByteArray("[Tamzo]\n; none yet\n") << "Tamzo"
+        << "Day"
+        << "5" << QByteArray("[Tamzo]\nDay=5\n; none yet\n");
+    QTest::newRow("section created at the end")
+        << true << QByteArray("[Other]\nA=1\n") << "Tamzo"
+        << "Day"
+        << "5" << QByteArray("[Other]\nA=1\n[Tamzo]\nDay=5\n");
+    QTest::newRow("names ignore case") << true << QByteArray("[TAMZO]\nday=3\n") << "tamzo"
+                                       << "DAY"
+                                       << "5" << QByteArray("[TAMZO]\nday=5\n");
+    QTest::newRow("blanks before value kept, after it dropped")
+        << true << QByteArray("  [ Tamzo ]  \n  Day  =  3  \nYear=1\n") << "Tamzo"
+        << "Day"
+        << "5" << QByteArray("  [ Tamzo ]  \n  Day  =  5\nYear=1\n");
+    QTest::newRow("value and names trimmed") << true << QByteArray("[Tamzo]\n") << " Tamzo "
+                                             << " Day\t"
+                                             << " \t7 8\t " << QByteArray("[Tamzo]\nDay=7 8\n");
+    QTest::newRow("empty value") << true << QByteArray("[Tamzo]\nDay=3\n") << "Tamzo"
+                                 << "Day"
+                                 << "" << QByteArray("[Tamzo]\nDay=\n");
+    QTest::newRow("CRLF kept on replace")
+        << true << QByteArray("[Tamzo]\r\nDay=3\r\nYear=1\r\n") << "Tamzo"
+        << "Day"
+        << "5" << QByteArray("[Tamzo]\r\nDay=5\r\nYear=1\r\n");
+    QTest::newRow("CRLF for an added key") << true << QByteArray("[Tamzo]\r\nYear=1\r\n") << "Tamzo"
+                                           << "Day"
+                                           << "5" << QByteArray("[Tamzo]\r\nYear=1\r\nDay=5\r\n");
+    QTest::newRow("CRLF for a new section")
+        << true << QByteArray("[Other]\r\nA=1\r\n") << "Tamzo"
+        << "Day"
+        << "5" << QByteArray("[Other]\r\nA=1\r\n[Tamzo]\r\nDay=5\r\n");
+    QTest::newRow("first line end sets the style")
+        << true << QByteArray("[Other]\r\nA=1\nB=2\n") << "Tamzo"
+        << "Day"
+        << "5" << QByteArray("[Other]\r\nA=1\nB=2\n[Tamzo]\r\nDay=5\r\n");
+    QTest::newRow("BOM kept") << true << QByteArray("\xEF\xBB\xBF[Tamzo]\nDay=3\n") << "Tamzo"
+                              << "Day"
+                              << "5" << QByteArray("\xEF\xBB\xBF[Tamzo]\nDay=5\n");
+    QTest::newRow("BOM-only file") << true << QByteArray("\xEF\xBB\xBF") << "Tamzo"
+                                   << "Day"
+                                   << "5" << QByteArray("\xEF\xBB\xBF[Tamzo]\nDay=5\n");
+    QTest::newRow("comments and blank lines byte for byte")
+        << true << QByteArray("; top\n\n# hash \t\n[Tamzo]\n;Day=9\n  ; indented\n\nDay=3\n\n")
+        << "Tamzo"
+        << "Day"
+        << "5" << QByteArray("; top\n\n# hash \t\n[Tamzo]\n;Day=9\n  ; indented\n\nDay=5\n\n");
+    QTest::newRow("no final line end, replace") << true << QByteArray("[Tamzo]\nDay=3") << "Tamzo"
+                                                << "Day"
+                                                << "5" << QByteArray("[Tamzo]\nDay=5");
+    QTest::newRow("no final line end, add") << true << QByteArray("[Tamzo]\nYear=1") << "Tamzo"
+                                            << "Day"
+                                            << "5" << QByteArray("[Tamzo]\nYear=1\nDay=5\n");
+    QTest::newRow("no final line end, new section")
+        << true << QByteArray("[Other]\r\nA=1") << "Tamzo"
+        << "Day"
+        << "5" << QByteArray("[Other]\r\nA=1\r\n[Tamzo]\r\nDay=5\r\n");
+    QTest::newRow("first duplicate section gets the key")
+        << true << QByteArray("[Tamzo]\nYear=1\n[Tamzo]\nDay=3\n") << "Tamzo"
+        << "Day"
+        << "5" << QByteArray("[Tamzo]\nYear=1\nDay=5\n[Tamzo]\nDay=3\n");
+    QTest::newRow("first duplicate key replaced")
+        << true << QByteArray("[Tamzo]\nDay=1\nDay=2\n") << "Tamzo"
+        << "Day"
+        << "5" << QByteArray("[Tamzo]\nDay=5\nDay=2\n");
+    QTest::newRow("lines without equals kept")
+        << true << QByteArray("[Tamzo]\njunk line\nDay=3\nmore junk\n") << "Tamzo"
+        << "Day"
+        << "5" << QByteArray("[Tamzo]\njunk line\nDay=5\nmore junk\n");
+    QTest::newRow("key before any section is not ours")
+        << true << QByteArray("Day=1\n") << "Tamzo"
+        << "Day"
+        << "5" << QByteArray("Day=1\n[Tamzo]\nDay=5\n");
+    QTest::newRow("quoted value replaced whole")
+        << true << QByteArray("[Tamzo]\nDay=\"3\" ; c\n") << "Tamzo"
+        << "Day"
+        << "5" << QByteArray("[Tamzo]\nDay=5\n");
+    QTest::newRow("header without bracket is a section")
+        << true << QByteArray("[Tamzo\nDay=3\n") << "Tamzo"
+        << "Day"
+        << "5" << QByteArray("[Tamzo\nDay=5\n");
+    QTest::newRow("NUL bytes elsewhere kept")
+        << true << raw("\0\0\n[Tamzo]\n\0=\0\nDay=3\n") << "Tamzo"
+        << "Day"
+        << "5" << raw("\0\0\n[Tamzo]\n\0=\0\nDay=5\n");
+    QTest::newRow("non-ASCII value") << true << QByteArray("[Tamzo]\nName=x\n") << "Tamzo"
+                                     << "Name" << QString::fromUtf8("\u00E4\u20AC")
+                                     << QByteArray("[Tamzo]\nName=\xC3\xA4\xE2\x82\xAC\n");
+}
+
+void tst_IniFile::writeLayout()
+{
+    QFETCH(bool, existing);
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+
+    if (existing)
+        writeBytes(path(), before);
+    QVERIFY(iniWriteString(path(), section, key, value));
+    QCOMPARE(readBytes(path()), after);
+    QCOMPARE(iniFindString(path(), section, key), std::optional(value.trimmed()));
+}
+
+void tst_IniFile::unwritableNamesRefused_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("empty section") << " "
+                                   << "Day"
+                                   << "1";
+    QTest::newRow("empty key") << "Tamzo"
+                               << "\t"
+                               << "1";
+    QTest::newRow("bracket in section") << "Tam]zo"
+                                        << "Day"
+                                        << "1";
+    QTest::newRow("equals in key") << "Tamzo"
+                                   << "D=y"
+                                   << "1";
+    QTest::newRow("key like a comment") << "Tamzo"
+                                        << ";Day"
+                                        << "1";
+    QTest::newRow("key like a hash comment") << "Tamzo"
+                                             << "#Day"
+                                             << "1";
+    QTest::newRow("key like a header") << "Tamzo"
+                                       << "[Day"
+                                       << "1";
+    QTest::newRow("line feed in value") << "Tamzo"
+                                        << "Day"
+                                        << "1\n2";
+    QTest::newRow("carriage return in key") << "Tamzo"
+                                            << "D\ray"
+                                            << "1";
+    QTest::newRow("line feed in section") << "Tam\nzo"
+                                          << "Day"
+                                          << "1";
+}
+
+void tst_IniFile::unwritableNamesRefused()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    const QByteArray before("[Tamzo]\nDay=3\n");
+    writeBytes(path(), before);
+    QVERIFY(!iniWriteString(path(), section, key, value));
+    QCOMPARE(readBytes(path()), before);
+    QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
+}
+
+void tst_IniFile::readOnlyFileRefused_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("0444") << 0444;
+    QTest::newRow("0400") << 0400;
+    QTest::newRow("0555") << 0555;
+    QTest::newRow("0466 group and others may write") << 0466;
+}
+
+void tst_IniFile::readOnlyFileRefused()
+{
+    QFETCH(int, mode);
+
+    const QByteArray before("[Tamzo]\nDay=3\n");
+    writeBytes(path(), before);
+    QCOMPARE(::chmod(QFile::encodeName(path()).constData(), mode_t(mode)), 0);
+
+    QVERIFY(!iniWriteString(path(), "Tamzo", "Day", "5"));
+    QVERIFY(!iniWriteString(path(), "Tamzo", "Month", "5"));
+    QVERIFY_THROWS_EXCEPTION(TamzoError, TIniFile(path()).WriteInteger("Tamzo", "Day", 5));
+    QCOMPARE(readBytes(path()), before);
+    QCOMPARE(modeOf(path()), mode_t(mode));
+    QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
+    // Reading is not affected.
+    QCOMPARE(TIniFile(path()).ReadInteger("Tamzo", "Day", 0), 3);
+}
+
+void tst_IniFile::errorNamesFullPath()
+{
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const QString here = QDir::currentPath();
+    writeBytes(path(), "[Tamzo]\n");
+    QCOMPARE(::chmod(QFile::encodeName(path()).constData(), 0444), 0);
+
+    QString message;
+    try {
+        TIniFile("TAMZO.CFG").WriteBool("Tamzo", "OnTop", true);
+    } catch (const TamzoError &e) {
+        message = QString::fromUtf8(e.what());
+    }
+    QDir::setCurrent(previous);
+    QCOMPARE(message, "Unable to write to " + here + "/TAMZO.CFG");
+}
+
+void tst_IniFile::missingFolderFails()
+{
+    const QString file = m_dir->path() + "/missing/TAMZO.CFG";
+    QVERIFY(!iniWriteString(file, "Tamzo", "Day", "5"));
+    QCOMPARE(iniReadString(file, "Tamzo", "Day"), QString());
+    QString message;
+    try {
+        TIniFile(file).WriteString("Tamzo", "Day", "5");
+    } catch (const TamzoError &e) {
+        message = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(message, "Unable to write to " + file);
+    QCOMPARE(tree(m_dir->path()), QStringList());
+}
+
+void tst_IniFile::directoryAtPath()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir("TAMZO.CFG"));
+    QCOMPARE(iniFindString(path(), "Tamzo", "Day"), std::nullopt);
+    QCOMPARE(TIniFile(path()).ReadInteger("Tamzo", "Day", 77), 77);
+    QVERIFY(!iniWriteString(path(), "Tamzo", "Day", "5"));
+    QVERIFY_THROWS_EXCEPTION(TamzoError, TIniFile(path()).WriteInteger("Tamzo", "Day", 5));
+    QVERIFY(QFileInfo(path()).isDir());
+    QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
+}
+
+// A file-size limit makes the write of the new content fail half-way, as a full disk
+// would; it works for root as well.
+void tst_IniFile::failedWriteKeepsOldFile()
+{
+    const QByteArray before = "[Tamzo]\nDay=3\n; " + QByteArray(8000, 'c') + "\n";
+    writeBytes(path(), before);
+
+    struct rlimit saved;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 1024;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = iniWriteString(path(), "Tamzo", "Day", "5");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!written);
+    QCOMPARE(readBytes(path()), before);
+    QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
+}
+
+// The writing process dies in the middle of the write.
+void tst_IniFile::killedWriteKeepsOldFile()
+{
+    const QByteArray before = "[Tamzo]\nDay=3\n; " + QByteArray(8000, 'c') + "\n";
+    writeBytes(path(), before);
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        struct rlimit none = {0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+        struct rlimit small = {1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        std::signal(SIGXFSZ, SIG_DFL);
+        const bool written = iniWriteString(path(), "Tamzo", "Day", "5");
+        ::_exit(written ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(WTERMSIG(status), SIGXFSZ);
+    QCOMPARE(readBytes(path()), before);
+
+    // Only an unnamed temporary file vanishes with the process that wrote it.
+    const int probe =
+        ::open(QFile::encodeName(m_dir->path()).constData(), O_TMPFILE | O_WRONLY, 0600);
+    if (probe < 0)
+        QSKIP("this file system has no unnamed temporary files");
+    ::close(probe);
+    QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
+}
+
+void tst_IniFile::noTemporaryFilesLeft()
+{
+    QVERIFY(iniWriteString(path(), "Tamzo", "Day", "1"));   // creates
+    QVERIFY(iniWriteString(path(), "Tamzo", "Day", "2"));   // replaces
+    QVERIFY(iniWriteString(path(), "Tamzo", "Month", "3")); // adds
+    QVERIFY(iniWriteString(path(), "Tamzo", "Month", "3")); // changes nothing
+    QVERIFY(iniWriteString(path(), "Other", "A", "4"));     // new section
+    QCOMPARE(readBytes(path()), QByteArray("[Tamzo]\nDay=2\nMonth=3\n[Other]\nA=4\n"));
+    QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
+}
+
+void tst_IniFile::permissionsKept_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("0600") << 0600;
+    QTest::newRow("0644") << 0644;
+    QTest::newRow("0640") << 0640;
+    QTest::newRow("0606") << 0606;
+    QTest::newRow("0755 execute bits") << 0755;
+    QTest::newRow("0666 beyond the umask") << 0666;
+}
+
+void tst_IniFile::permissionsKept()
+{
+    QFETCH(int, mode);
+
+    writeBytes(path(), "[Tamzo]\nDay=3\n");
+    QCOMPARE(::chmod(QFile::encodeName(path()).constData(), mode_t(mode)), 0);
+    QVERIFY(iniWriteString(path(), "Tamzo", "Day", "5"));
+    QVERIFY(iniWriteString(path(), "Tamzo", "Month", "6"));
+    QCOMPARE(readBytes(path()), QByteArray("[Tamzo]\nDay=5\nMonth=6\n"));
+    QCOMPARE(modeOf(path()), mode_t(mode));
+}
+
+void tst_IniFile::newFileFollowsUmask_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("022") << 022 << 0644;
+    QTest::newRow("027") << 027 << 0640;
+    QTest::newRow("000") << 000 << 0666;
+}
+
+void tst_IniFile::newFileFollowsUmask()
+{
+    QFETCH(int, mask);
+    QFETCH(int, mode);
+
+    const mode_t saved = ::umask(mode_t(mask));
+    const bool written = iniWriteString(path(), "Tamzo", "Day", "5");
+    ::umask(saved);
+    QVERIFY(written);
+    QCOMPARE(modeOf(path()), mode_t(mode));
+}
+
+void tst_IniFile::ownerKept()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can hand a file to another user");
+    writeBytes(path(), "[Tamzo]\nDay=3\n");
+    const QByteArray name = QFile::encodeName(path());
+    QCOMPARE(::chown(name.constData(), 4321, 8765), 0);
+    QVERIFY(iniWriteString(path(), "Tamzo", "Day", "5"));
+    struct stat info;
+    QCOMPARE(::stat(name.constData(), &info), 0);
+    QCOMPARE(info.st_uid, uid_t(4321));
+    QCOMPARE(info.st_gid, gid_t(8765));
+    QCOMPARE(readBytes(path()), QByteArray("[Tamzo]\nDay=5\n"));
+}
+
+void tst_IniFile::symlinkTargetReplaced_data()
+{
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QStringList>("links"); // "link>target", '@' standing for the test folder
+    QTest::addColumn<QString>("realFile");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QString>("usedPath");
+
+    QTest::newRow("relative link")
+        << QStringList{"real", "app"} << QStringList{"app/TAMZO.CFG>../real/target.cfg"}
+        << "real/target.cfg" << true << "app/TAMZO.CFG";
+    QTest::newRow("absolute link")
+        << QStringList{"real", "app"} << QStringList{"app/TAMZO.CFG>@/real/target.cfg"}
+        << "real/target.cfg" << true << "app/TAMZO.CFG";
+    QTest::newRow("chain of links")
+        << QStringList{"real", "app"}
+        << QStringList{"app/TAMZO.CFG>second.cfg", "app/second.cfg>../real/target.cfg"}
+        << "real/target.cfg" << true << "app/TAMZO.CFG";
+    QTest::newRow("dot-dot through a linked folder")
+        << QStringList{"deep/inner"}
+        << QStringList{"via>deep/inner", "deep/inner/TAMZO.CFG>../real.cfg"} << "deep/real.cfg"
+        << true << "via/TAMZO.CFG";
+    QTest::newRow("dangling link creates its target")
+        << QStringList{"real", "app"} << QStringList{"app/TAMZO.CFG>../real/new.cfg"}
+        << "real/new.cfg" << false << "app/TAMZO.CFG";
+}
+
+void tst_IniFile::symlinkTargetReplaced()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(QStringList, links);
+    QFETCH(QString, realFile);
+    QFETCH(bool, existing);
+    QFETCH(QString, usedPath);
+
+    const QString root = m_dir->path();
+    for (const QString &folder : folders)
+        QVERIFY(QDir(root).mkpath(folder));
+    for (const QString &link : links) {
+        const QStringList parts = link.split('>');
+        QString target = parts[1];
+        target.replace('@', root);
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(),
+                           QFile::encodeName(root + '/' + parts[0]).constData()),
+                 0);
+    }
+    if (existing) {
+        writeBytes(root + '/' + realFile, "[Tamzo]\nDay=3\n");
+        QCOMPARE(::chmod(QFile::encodeName(root + '/' + realFile).constData(), 0640), 0);
+    }
+    QStringList expectedTree = tree(root);
+    if (!existing) {
+        expectedTree << realFile;
+        expectedTree.sort();
+    }
+
+    QVERIFY(iniWriteString(root + '/' + usedPath, "Tamzo", "Day", "5"));
+
+    for (const QString &link : links) {
+        const QStringList parts = link.split('>');
+        QVERIFY2(isSymLink(root + '/' + parts[0]), qPrintable(parts[0]));
+        QCOMPARE(linkText(root + '/' + parts[0]), QString(parts[1]).replace('@', root));
+    }
+    QCOMPARE(readBytes(root + '/' + realFile), QByteArray("[Tamzo]\nDay=5\n"));
+    if (existing)
+        QCOMPARE(modeOf(root + '/' + realFile), mode_t(0640));
+    QCOMPARE(iniReadString(root + '/' + usedPath, "Tamzo", "Day"), "5");
+    QCOMPARE(tree(root), expectedTree);
+}
+
+void tst_IniFile::symlinkLoopFails()
+{
+    QCOMPARE(::symlink("b", QFile::encodeName(path("a")).constData()), 0);
+    QCOMPARE(::symlink("a", QFile::encodeName(path("b")).constData()), 0);
+    QCOMPARE(iniReadString(path("a"), "Tamzo", "Day"), QString());
+    QVERIFY(!iniWriteString(path("a"), "Tamzo", "Day", "5"));
+    QCOMPARE(tree(m_dir->path()), (QStringList{"a", "b"}));
+}
+
+void tst_IniFile::badInput_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("dayBefore");
+    QTest::addColumn<QByteArray>("after"); // with Day=7 written
+
+    QTest::newRow("empty") << QByteArray() << false << "" << QByteArray("[Tamzo]\nDay=7\n");
+
+    QByteArray sections;
+    for (int i = 0; sections.size() < 4 * 1024 * 1024; ++i)
+        sections += "[S" + QByteArray::number(i) + "]\nKey=Value " + QByteArray::number(i) + "\n";
+    QTest::newRow("huge, key in the middle") << sections + "[Tamzo]\nDay=3\n" + sections << true
+                                             << "3" << sections + "[Tamzo]\nDay=7\n" + sections;
+    QTest::newRow("huge, no section") << sections << false << "" << sections + "[Tamzo]\nDay=7\n";
+
+    // Random bytes without a line feed: one line before any section.
+    QRandomGenerator random(7);
+    QByteArray binary(64 * 1024, Qt::Uninitialized);
+    for (char &c : binary) {
+        c = char(random.bounded(256));
+        if (c == '\n')
+            c = 'n';
+    }
+    QTest::newRow("binary") << binary << false << "" << binary + "\n[Tamzo]\nDay=7\n";
+
+    const QByteArray nuls(1024 * 1024, '\0');
+    QTest::newRow("NUL-filled") << nuls << false << "" << nuls + "\n[Tamzo]\nDay=7\n";
+    QTest::newRow("NULs around the section")
+        << nuls + "\n[Tamzo]\nDay=3\n" + nuls << true << "3" << nuls + "\n[Tamzo]\nDay=7\n" + nuls;
+
+    const QByteArray longValue(3 * 1024 * 1024, 'x');
+    QTest::newRow("very long line before the key") << "[Tamzo]\nNote=" + longValue + "\nDay=3\n"
+                                                   << true << "3"
+                                                   << "[Tamzo]\nNote=" + longValue + "\nDay=7\n";
+    QTest::newRow("very long value replaced")
+        << "[Tamzo]\nDay=" + longValue + "\nYear=1\n"
+        << true << QString::fromLatin1(longValue) << QByteArray("[Tamzo]\nDay=7\nYear=1\n");
+    QTest::newRow("very long line without equals") << "[Tamzo]\n" + longValue << false << ""
+                                                   << "[Tamzo]\nDay=7\n" + longValue;
+
+    QTest::newRow("no final line end")
+        << QByteArray("[Tamzo]\nDay=3") << true << "3" << QByteArray("[Tamzo]\nDay=7");
+    QTest::newRow("CRLF") << QByteArray("[Tamzo]\r\nDay=3\r\n") << true << "3"
+                          << QByteArray("[Tamzo]\r\nDay=7\r\n");
+    // CR alone ends no line: the key sits after the header's closing bracket.
+    QTest::newRow("lone CRs") << QByteArray("[Tamzo]\rDay=3\r") << false << ""
+                              << QByteArray("[Tamzo]\rDay=3\r\nDay=7\n");
+    QTest::newRow("duplicates") << QByteArray("[Tamzo]\nDay=1\nDay=2\n[tamzo]\nDay=3\n") << true
+                                << "1" << QByteArray("[Tamzo]\nDay=7\nDay=2\n[tamzo]\nDay=3\n");
+}
+
+void tst_IniFile::badInput()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, found);
+    QFETCH(QString, dayBefore);
+    QFETCH(QByteArray, after);
+
+    writeBytes(path(), before);
+    QCOMPARE(iniFindString(path(), "Tamzo", "Day").has_value(), found);
+    QCOMPARE(iniReadString(path(), "Tamzo", "Day"), dayBefore);
+    QVERIFY(iniWriteString(path(), "Tamzo", "Day", "7"));
+    QCOMPARE(readBytes(path()), after);
+    QCOMPARE(TIniFile(path()).ReadInteger("Tamzo", "Day", 0), 7);
+}
+
+void tst_IniFile::oversizedFileLeftAlone()
+{
+    QByteArray big = "[Tamzo]\nDay=3\n";
+    big.resize(MaxIniFileSize + 1, ';');
+    writeBytes(path(), big);
+
+    QCOMPARE(iniFindString(path(), "Tamzo", "Day"), std::nullopt);
+    QVERIFY(!iniWriteString(path(), "Tamzo", "Day", "5"));
+    QVERIFY(readBytes(path()) == big);
+    QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
+
+    // One byte less is still a settings file.
+    big.chop(1);
+    writeBytes(path(), big);
+    QCOMPARE(iniReadString(path(), "Tamzo", "Day"), "3");
+}
+
+// Junk built mostly from the characters the layout cares about. After a write the key
+// reads back, the keys around it read as before, and writing the same value again
+// changes no byte.
+void tst_IniFile::fuzzWritesReadBack()
+{
+    const QList<QByteArray> pieces = {
+        "[",
+        "]",
+        "=",
+        ";",
+        "#",
+        "\r",
+        "\n",
+        "\r\n",
+        " ",
+        "\t",
+        QByteArray(1, '\0'),
+        "Tamzo",
+        "tamzo",
+        "Day",
+        "DAY",
+        "Year",
+        "Other",
+        "[Tamzo]",
+        "[Other]\n",
+        "Day=",
+        "\xEF\xBB\xBF",
+        "\xFF",
+        "\xC3",
+        "\xC3\xA4",
+        "x",
+        "5",
+        "\n[Tamzo",
+        "Year=1\n",
+    };
+    const QList<QPair<QString, QString>> neighbours = {
+        {"Tamzo", "Year"}, {"Other", "Day"}, {"Tamzo", "Da"}, {"Tamzo", "Day="}, {"Other", "Year"},
+    };
+    QRandomGenerator random(20240517);
+    for (int round = 0; round < 400; ++round) {
+        QByteArray junk;
+        const int count = random.bounded(80);
+        for (int i = 0; i < count; ++i) {
+            if (random.bounded(8) == 0)
+                junk += char(random.bounded(256));
+            else
+                junk += pieces[random.bounded(int(pieces.size()))];
+        }
+        writeBytes(path(), junk);
+
+        QList<std::optional<QString>> around;
+        for (const auto &[section, key] : neighbours)
+            around << iniFindString(path(), section, key);
+
+        const QString value = QString::number(int(random.generate()));
+        QVERIFY2(iniWriteString(path(), "Tamzo", "Day", value),
+                 junk.toPercentEncoding().constData());
+        QCOMPARE(iniReadString(path(), "tamzo", "day"), value);
+        for (qsizetype i = 0; i < neighbours.size(); ++i)
+            QCOMPARE(iniFindString(path(), neighbours[i].first, neighbours[i].second), around[i]);
+
+        const QByteArray written = readBytes(path());
+        QVERIFY(iniWriteString(path(), "Tamzo", "Day", value));
+        QCOMPARE(readBytes(path()), written);
+        // A BOM the file began with stays first.
+        if (junk.startsWith("\xEF\xBB\xBF"))
+            QVERIFY(written.startsWith("\xEF\xBB\xBF"));
+    }
+    QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
+}
+
+void tst_IniFile::settingsFileBesideExecutable()
+{
+    const QString binary = QFileInfo("/proc/self/exe").canonicalFilePath();
+    const QString expected = QFileInfo(binary).absolutePath() + "/TAMZO.CFG";
+    QCOMPARE(settingsFilePath(), expected);
+
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const QString fromElsewhere = settingsFilePath();
+    QDir::setCurrent(previous);
+    QCOMPARE(fromElsewhere, expected);
+}
+
+QTEST_GUILESS_MAIN(tst_IniFile)
+#include "tst_IniFile.moc"
