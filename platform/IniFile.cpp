@@ -291,6 +291,8 @@ bool writableByUser(const QByteArray &path, const struct stat &info)
     return ::geteuid() != 0 || (info.st_mode & S_IWUSR) != 0;
 }
 
+// umask() can only be read by setting it; the program has one thread, so the brief swap
+// is safe.
 mode_t currentUmask()
 {
     const mode_t mask = ::umask(0);
