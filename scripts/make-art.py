@@ -272,8 +272,8 @@ def write_xpm(name, img):
     lines = ["/* XPM */", "static const char *const %s_xpm[] = {" % ident]
     lines.append('"%d %d %d 1",' % (len(img[0]), len(img), len(colours)))
     for c in colours:
-        spec = "None" if c is None else "#%02X%02X%02X" % c
-        lines.append('"%s c %s",' % (code[c], spec))
+        value = "None" if c is None else "#%02X%02X%02X" % c
+        lines.append('"%s c %s",' % (code[c], value))
     body = ['"%s"' % "".join(code[px] for px in row) for row in img]
     lines.append(",\n".join(body))
     lines.append("};")
