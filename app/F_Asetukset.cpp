@@ -4,7 +4,9 @@
 #include "F_About.h"
 #include "F_Tamzo.h"
 #include "FontHeight.h"
+#include "IniFile.h"
 #include "ScaleFormFonts.h"
+#include "Settings.h"
 #include "ui_F_Asetukset.h"
 
 #include <QScreen>
@@ -52,13 +54,19 @@ void TForm_Asetukset::FormCreate()
     move(screen.width() / 4, screen.height() / 4);
 
     const DateTimeParts now = decodeDateTime(nowDateTime());
-    ui->Spin_Year->setValue(now.year);
-    ui->Spin_Month->setValue(now.month);
-    ui->Spin_Day->setValue(now.day);
-    ui->Spin_Hour->setValue(now.hour);
-    ui->Spin_Min->setValue(now.minute);
-    ui->Spin_Sec->setValue(now.second);
-    ui->CheckBox_Paalla->setChecked(false);
+    const TIniFile ini(settingsFile());
+    // Stored values pass through the fields' setters, which clamp them to the
+    // layout's ranges; the year range is narrowed only afterwards.
+    const struct {
+        TSpinEdit *spin;
+        const char *key;
+        int fallback;
+    } fields[] = {{ui->Spin_Year, "Year", now.year}, {ui->Spin_Month, "Month", now.month},
+                  {ui->Spin_Day, "Day", now.day},    {ui->Spin_Hour, "Hour", now.hour},
+                  {ui->Spin_Min, "Min", now.minute}, {ui->Spin_Sec, "Sec", now.second}};
+    for (const auto &f : fields)
+        f.spin->setValue(ini.ReadInteger(SettingsSection, QLatin1String(f.key), f.fallback));
+    ui->CheckBox_Paalla->setChecked(ini.ReadBool(SettingsSection, QStringLiteral("OnTop"), false));
 
     // Narrowed after the values are in place, so a stored year is shown as it is.
     ui->Spin_Year->setMinValue(now.year);
@@ -67,7 +75,19 @@ void TForm_Asetukset::FormCreate()
     Form_Tamzo->SetStayOnTop(ui->CheckBox_Paalla->isChecked());
 }
 
-void TForm_Asetukset::FormDestroy() {}
+void TForm_Asetukset::FormDestroy()
+{
+    TIniFile ini(settingsFile());
+    const struct {
+        const TSpinEdit *spin;
+        const char *key;
+    } fields[] = {{ui->Spin_Year, "Year"}, {ui->Spin_Month, "Month"}, {ui->Spin_Day, "Day"},
+                  {ui->Spin_Hour, "Hour"}, {ui->Spin_Min, "Min"},     {ui->Spin_Sec, "Sec"}};
+    // The fields are written as they read, in range or not.
+    for (const auto &f : fields)
+        ini.WriteInteger(SettingsSection, QLatin1String(f.key), f.spin->Value());
+    ini.WriteBool(SettingsSection, QStringLiteral("OnTop"), ui->CheckBox_Paalla->isChecked());
+}
 
 void TForm_Asetukset::Btn_OkClick()
 {

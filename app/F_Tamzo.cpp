@@ -3,7 +3,9 @@
 #include "Countdown.h"
 #include "F_Asetukset.h"
 #include "FontHeight.h"
+#include "IniFile.h"
 #include "ScaleFormFonts.h"
+#include "Settings.h"
 #include "ui_F_Tamzo.h"
 
 #include <QApplication>
@@ -30,7 +32,9 @@ TForm_Tamzo::TForm_Tamzo(QWidget *parent)
     setPalette(pal);
     setAutoFillBackground(true);
 
-    // The title picture is part of the surface: a press on it drags the strip.
+    // The frame and the title picture are part of the surface: a press on them
+    // drags the strip.
+    ui->ZeBevel1->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     connect(ui->ZeDigi, &TZeDigi::OnClick, this, &TForm_Tamzo::ZeDigiClick);
@@ -50,10 +54,21 @@ void TForm_Tamzo::FormCreate()
 {
     ScaleFormFonts(this);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    move((screen.width() - StripWidth) / 4, (screen.height() - StripHeight) / 3);
+    const TIniFile ini(settingsFile());
+    // A stored position is used as it is, even off the screen.
+    const int left =
+        ini.ReadInteger(SettingsSection, QStringLiteral("Left"), (screen.width() - StripWidth) / 4);
+    const int top = ini.ReadInteger(SettingsSection, QStringLiteral("Top"),
+                                    (screen.height() - StripHeight) / 3);
+    move(left, top);
 }
 
-void TForm_Tamzo::FormDestroy() {}
+void TForm_Tamzo::FormDestroy()
+{
+    TIniFile ini(settingsFile());
+    ini.WriteInteger(SettingsSection, QStringLiteral("Left"), x());
+    ini.WriteInteger(SettingsSection, QStringLiteral("Top"), y());
+}
 
 void TForm_Tamzo::Timer1Timer()
 {

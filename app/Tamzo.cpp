@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "Colors.h"
 #include "F_Tamzo.h"
 #include "Forms.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
     // The application title. Not Qt's display name, which it would append to
     // every window caption.
     QApplication::setApplicationName(QStringLiteral("Tamzo"));
+    installClassicPalette();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/tamzo.xpm")));
 
     createForms();

@@ -4,15 +4,19 @@
 #include "F_Asetukset.h"
 #include "F_Tamzo.h"
 #include "Forms.h"
+#include "Settings.h"
 #include "ui_F_Asetukset.h"
 
 #include <QLineEdit>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestF_Asetukset : public QObject
 {
     Q_OBJECT
+
+    QTemporaryDir settingsDir;
 
     const QDateTime start{QDate(2026, 12, 15), QTime(14, 3, 20, 700), Qt::LocalTime};
 
@@ -28,6 +32,7 @@ class TestF_Asetukset : public QObject
 private slots:
     void initTestCase()
     {
+        setSettingsFileForTesting(settingsDir.filePath("TAMZO.CFG"));
         setClockForTesting([this] { return start; });
         createForms();
     }

@@ -6,16 +6,20 @@
 #include "F_Asetukset.h"
 #include "F_Tamzo.h"
 #include "Forms.h"
+#include "Settings.h"
 #include "ui_F_Asetukset.h"
 #include "ui_F_Tamzo.h"
 
 #include <QLineEdit>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestF_Tamzo : public QObject
 {
     Q_OBJECT
+
+    QTemporaryDir settingsDir;
 
     QDateTime clock{QDate(2026, 12, 15), QTime(11, 59, 0, 0), Qt::LocalTime};
 
@@ -34,6 +38,7 @@ class TestF_Tamzo : public QObject
 private slots:
     void initTestCase()
     {
+        setSettingsFileForTesting(settingsDir.filePath("TAMZO.CFG"));
         setClockForTesting([this] { return clock; });
         createForms();
     }

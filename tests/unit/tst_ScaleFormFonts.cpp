@@ -5,11 +5,13 @@
 #include "FontHeight.h"
 #include "Forms.h"
 #include "ScaleFormFonts.h"
+#include "Settings.h"
 #include "ui_F_Asetukset.h"
 
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace
@@ -38,7 +40,10 @@ class TestScaleFormFonts : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir settingsDir;
+
 private slots:
+    void initTestCase() { setSettingsFileForTesting(settingsDir.filePath("TAMZO.CFG")); }
     void init() { createForms(); }
     void cleanup() { destroyForms(); }
 

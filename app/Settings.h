@@ -1,0 +1,11 @@
+#pragma once
+// The settings file: TAMZO.CFG beside the executable, one section "Tamzo". The
+// strip stores its place there, the settings dialog the target and the switch.
+
+#include <QString>
+
+inline const QString SettingsSection = QStringLiteral("Tamzo");
+
+QString settingsFile();
+// Tests keep their files in a folder of their own; an empty path restores the default.
+void setSettingsFileForTesting(const QString &path);

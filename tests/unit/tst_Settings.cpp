@@ -1,0 +1,148 @@
+// The settings file as the windows use it: read at creation, written at exit.
+#include "DateTime.h"
+#include "F_Asetukset.h"
+#include "F_Tamzo.h"
+#include "Forms.h"
+#include "Settings.h"
+#include "ui_F_Asetukset.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    const QDateTime start{QDate(2026, 12, 15), QTime(14, 3, 20, 500), Qt::LocalTime};
+
+    QString path() const { return dir.filePath("TAMZO.CFG"); }
+    void writeFile(const QByteArray &content)
+    {
+        QFile f(path());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
+    QByteArray readFile() const
+    {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QStringList fields()
+    {
+        auto &u = *Form_Asetukset->ui;
+        return {u.Spin_Day->text(),  u.Spin_Month->text(), u.Spin_Year->text(),
+                u.Spin_Hour->text(), u.Spin_Min->text(),   u.Spin_Sec->text()};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setApplicationName(QStringLiteral("Tamzo")); // as the program does
+        setSettingsFileForTesting(path());
+        setClockForTesting([this] { return start; });
+    }
+    void cleanup()
+    {
+        QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(path());
+    }
+
+    void firstRunWritesAllKeys()
+    {
+        createForms();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QPoint place((screen.width() - 120) / 4, (screen.height() - 36) / 3);
+        QCOMPARE(Form_Tamzo->pos(), place);
+        QCOMPARE(fields(), QStringList({"15", "12", "2026", "14", "3", "20"}));
+        QVERIFY(!Form_Tamzo->stayOnTop());
+        destroyForms();
+        QCOMPARE(readFile(), QStringLiteral("[Tamzo]\nYear=2026\nMonth=12\nDay=15\nHour=14\nMin=3\n"
+                                            "Sec=20\nOnTop=0\nLeft=%1\nTop=%2\n")
+                                 .arg(place.x())
+                                 .arg(place.y())
+                                 .toUtf8());
+    }
+
+    void storedValuesAtStart_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("onTop");
+        QTest::addColumn<QPoint>("place");
+        QTest::newRow("hex day, $ year, clamped month and hour, on top 2")
+            << QByteArray("[Tamzo]\nDay=0x1F\nYear=$7E8\nMonth=13\nHour=-5\nOnTop=2\n"
+                          "Left=-40\nTop=5000\n")
+            << QStringList{"31", "12", "2024", "0", "3", "20"} << true << QPoint(-40, 5000);
+        QTest::newRow("unreadable values give the defaults")
+            << QByteArray("[tamzo]\nday=0x\nmonth=1F\nyear= \nmin=7 8\nontop=yes\nleft=+12\n")
+            << QStringList{"15", "12", "2026", "14", "3", "20"} << false << QPoint(12, -1);
+        QTest::newRow("year beyond the field")
+            << QByteArray("[Tamzo]\nYear=12000\nSec=59\n")
+            << QStringList{"15", "12", "9999", "14", "3", "59"} << false << QPoint(-1, -1);
+        QTest::newRow("past year shown as stored")
+            << QByteArray("[Tamzo]\nYear=1999\n")
+            << QStringList{"15", "12", "1999", "14", "3", "20"} << false << QPoint(-1, -1);
+    }
+    void storedValuesAtStart()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, onTop);
+        QFETCH(QPoint, place);
+        writeFile(file);
+        createForms();
+        QCOMPARE(fields(), shown);
+        QCOMPARE(Form_Tamzo->stayOnTop(), onTop);
+        QCOMPARE(Form_Asetukset->ui->CheckBox_Paalla->isChecked(), onTop);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QPoint want(place.x() == -1 ? (screen.width() - 120) / 4 : place.x(),
+                          place.y() == -1 ? (screen.height() - 36) / 3 : place.y());
+        QCOMPARE(Form_Tamzo->pos(), want);
+        QCOMPARE(Form_Asetukset->ui->Spin_Year->MinValue(), 2026);
+        destroyForms();
+    }
+
+    void otherContentSurvives()
+    {
+        writeFile("; kept\r\n[Other]\r\nKey=Value\r\n[Tamzo]\r\nDay=3\r\nExtra=1\r\n");
+        createForms();
+        Form_Asetukset->ui->Spin_Day->lineEdit()->setText("45"); // written as it reads
+        Form_Tamzo->move(10, 20);
+        destroyForms();
+        QCOMPARE(readFile(), QByteArray("; kept\r\n[Other]\r\nKey=Value\r\n[Tamzo]\r\nDay=45\r\n"
+                                        "Extra=1\r\nYear=2026\r\nMonth=12\r\nHour=14\r\nMin=3\r\n"
+                                        "Sec=20\r\nOnTop=0\r\nLeft=10\r\nTop=20\r\n"));
+    }
+
+    void failedWritesShowTwoBoxes()
+    {
+        const QByteArray content("[Tamzo]\nYear=2027\n");
+        writeFile(content);
+        QVERIFY(QFile::setPermissions(path(), QFile::ReadOwner | QFile::ReadGroup));
+        createForms();
+        QStringList boxes;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&boxes] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boxes << box->windowTitle() + "|" + box->text() + "|" +
+                             QString::number(int(box->icon()));
+                box->accept();
+            }
+        });
+        closer.start(20);
+        destroyForms();
+        const QString line = "Tamzo|Unable to write to " + path() + ".|" +
+                             QString::number(int(QMessageBox::Critical));
+        QCOMPARE(boxes, QStringList({line, line}));
+        QCOMPARE(readFile(), content);
+    }
+};
+
+QTEST_MAIN(TestSettings)
+#include "tst_Settings.moc"
