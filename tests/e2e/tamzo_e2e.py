@@ -233,12 +233,21 @@ def tamzo_binary():
     return binary if os.path.isfile(binary) else None
 
 
+class WindowGone(RuntimeError):
+    """The window was destroyed while being looked at (Qt re-creates a window
+    whose stay-on-top state changes)."""
+
+
 def poll(condition, timeout=10.0, interval=0.05, what="condition"):
     """Calls condition() until it returns something truthy; returns that value.
-    `what` names the condition for the error, or is a function that describes it."""
+    `what` names the condition for the error, or is a function that describes it.
+    A window that vanishes while the condition looks at it counts as not yet."""
     deadline = time.monotonic() + timeout
     while True:
-        value = condition()
+        try:
+            value = condition()
+        except WindowGone:
+            value = None
         if value:
             return value
         if time.monotonic() > deadline:
@@ -445,16 +454,27 @@ class TamzoSession:
                     "tamzo exited with %s while waiting for %r:\n%s"
                     % (self.app.returncode, title, self.app_stderr())
                 )
-            ids = self.find_windows(title, visible)
-            return ids[0] if len(ids) == 1 else None
+            # Exactly one window of that name, so that a window on its way out
+            # while its replacement comes up is never taken.
+            shown = self.find_windows(title, visible)
+            every = self.find_windows(title, visible=False)
+            return shown[0] if len(shown) == 1 and len(every) == 1 else None
 
         return poll(found, timeout=timeout, what="window %r" % title)
 
     def wait_window_gone(self, title, timeout=10.0):
         poll(lambda: not self.find_windows(title), timeout=timeout, what="%r to close" % title)
 
+    def _xwininfo(self, args):
+        try:
+            return self.x(["xwininfo"] + args)
+        except RuntimeError as e:
+            if "Bad Window" in str(e) or "Bad Drawable" in str(e):
+                raise WindowGone(str(e)) from None
+            raise
+
     def _wininfo(self, wid):
-        out = self.x(["xwininfo", "-id", str(wid)])
+        out = self._xwininfo(["-id", str(wid)])
 
         def field(name):
             return int(re.search(r"%s:\s+(-?\d+)" % re.escape(name), out).group(1))
@@ -472,7 +492,7 @@ class TamzoSession:
         )
 
     def parent(self, wid):
-        out = self.x(["xwininfo", "-tree", "-id", str(wid)])
+        out = self._xwininfo(["-tree", "-id", str(wid)])
         root = int(re.search(r"Root window id:\s+(0x[0-9a-f]+)", out).group(1), 16)
         parent = int(re.search(r"Parent window id:\s+(0x[0-9a-f]+)", out).group(1), 16)
         return parent, root

@@ -202,13 +202,13 @@ class StripTest(e2e.TamzoTestCase):
                 s.click_in(d, e2e.OK_BUTTON)
                 s.wait_window_gone(e2e.SETTINGS_TITLE)
                 # The switch may re-create the strip's window: look it up again.
-                e2e.poll(
-                    lambda: ("_NET_WM_STATE_ABOVE" in s.net_wm_state(s.strip())) == tick,
-                    timeout=5,
-                    what="the above state to become %s" % tick,
-                )
+                def settled():
+                    strip = s.strip()
+                    above = "_NET_WM_STATE_ABOVE" in s.net_wm_state(strip)
+                    return above == tick and s.frame_geometry(strip).origin == (226, 244)
+
+                e2e.poll(settled, timeout=5, what="the above state %s at (226, 244)" % tick)
                 w = s.strip()
-                self.assertEqual(s.frame_geometry(w).origin, (226, 244))
 
     def test_drag_moves_by_title_not_by_digits(self):
         s = self.start()
