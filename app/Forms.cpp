@@ -31,6 +31,10 @@ template <typename Form> void destroyForm(Form *&form)
 
 void destroyForms()
 {
+    // The strip's tick reads the settings dialog, which goes first; an error box
+    // shown during the exit runs events, so the timer must be still by then.
+    if (Form_Tamzo)
+        Form_Tamzo->Timer1.stop();
     destroyForm(Form_About);
     destroyForm(Form_Asetukset);
     destroyForm(Form_Tamzo);

@@ -130,6 +130,10 @@ private slots:
         QTimer closer;
         connect(&closer, &QTimer::timeout, this, [&boxes] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                // The second box comes after the settings dialog is gone: it stays
+                // up across a second, and no tick may reach the strip meanwhile.
+                if (boxes.size() == 1)
+                    QTest::qWait(1300);
                 boxes << box->windowTitle() + "|" + box->text() + "|" +
                              QString::number(int(box->icon()));
                 box->accept();
