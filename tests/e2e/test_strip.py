@@ -22,28 +22,19 @@ def ahead(seconds):
     return e2e.local_fields(int(time.time()) + seconds)
 
 
-def shown_bounds(fields, before, after, late=1.5, elapsed=False):
-    """The range of counts a tick may have written for the target `fields` when the
-    screen was read between the epoch times `before` and `after`: the last tick
-    came at most one interval (plus some lateness) before. Counted on the wall
-    clock, or with `elapsed` as the time that really passes (the two differ by
-    the hour of a daylight-saving change in between)."""
-    if elapsed:
-        instant = time.mktime(tuple(fields) + (0, 0, -1))
-        return round(instant - after) - 1, round(instant - before + late) + 1
-    low = round(e2e.wall_seconds(fields, after)) - 1
-    high = round(e2e.wall_seconds(fields, before - late)) + 1
-    return low, high
+def shown_bounds(fields, before, after, late=1.5):
+    """The range of counts a tick may have written for the target `fields` (a local
+    wall-clock reading) when the screen was read between the epoch times `before`
+    and `after`: the last tick came at most one interval (plus some lateness)
+    before. The count is the time that really passes, so a daylight-saving change
+    on the way counts as the hour it is."""
+    instant = time.mktime(tuple(fields) + (0, 0, -1))
+    return round(instant - after) - 1, round(instant - before + late) + 1
 
 
-def within_either(count, fields, before, after):
-    """Whether count fits the target counted on the wall clock or as elapsed time,
-    so that a daylight-saving change before the target does not decide a test."""
-    for elapsed in (False, True):
-        low, high = shown_bounds(fields, before, after, elapsed=elapsed)
-        if low <= count <= high:
-            return True
-    return False
+def within(count, fields, before, after):
+    low, high = shown_bounds(fields, before, after)
+    return low <= count <= high
 
 
 class StripTest(e2e.TamzoTestCase):
@@ -94,11 +85,11 @@ class StripTest(e2e.TamzoTestCase):
         s.wait_count(lambda c: c > 0, timeout=5, wid=w)
 
         first, before, after = self.read_count_timed(s, w)
-        self.assertTrue(within_either(first, target, before, after), first)
+        self.assertTrue(within(first, target, before, after), first)
 
         time.sleep(2.5)  # the count must move on with the clock
         second, before, after = self.read_count_timed(s, w)
-        self.assertTrue(within_either(second, target, before, after), second)
+        self.assertTrue(within(second, target, before, after), second)
         self.assertTrue(1 <= first - second <= 4, "%s then %s" % (first, second))
 
     def test_no_settings_file_counts_zero(self):
@@ -181,10 +172,10 @@ class StripTest(e2e.TamzoTestCase):
         s.click_in(s.wait_window(e2e.SETTINGS_TITLE), e2e.spin_point("Day"))
         s.key("End", "BackSpace", "BackSpace")
         s.type_text("30")
-        s.wait_count(lambda c: c > 0, timeout=4, wid=w)
-        before = time.time()
-        count = s.read_count(w)
-        self.assertTrue(within_either(count, target, before, time.time()), count)
+        # Typed one key at a time: day 3 may count for a tick before day 30 does.
+        count = s.wait_count(
+            lambda c: within(c, target, time.time() - 1, time.time()), timeout=4, wid=w)
+        self.assertTrue(count > 0)
 
     def test_always_on_top_follows_ok(self):
         s = self.start()
