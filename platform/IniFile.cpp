@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "Numbers.h"
+
 #include "Application.h"
 
 #include <QByteArrayView>
@@ -544,26 +546,7 @@ bool parseIniInteger(const QString &input, int &value)
         return true;
     }
 
-    bool negative = false;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    if (i == n)
-        return false;
-    qint64 magnitude = 0;
-    for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < '0' || c > '9')
-            return false;
-        magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > qint64(INT_MAX) + 1)
-            return false;
-    }
-    if (!negative && magnitude > INT_MAX)
-        return false;
-    value = int(negative ? -magnitude : magnitude);
-    return true;
+    return parseDecimal(text, value);
 }
 
 QString TIniFile::ReadString(const QString &section, const QString &key,

@@ -1,6 +1,7 @@
 #include "SpinEdit.h"
 
 #include "Beep.h"
+#include "Numbers.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -37,31 +38,7 @@ TSpinEdit::TSpinEdit(QWidget *parent)
 
 bool TSpinEdit::parseValue(const QString &text, int &value)
 {
-    int i = 0;
-    const int n = int(text.size());
-    while (i < n && text[i] == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    if (i == n)
-        return false;
-    qint64 magnitude = 0;
-    for (; i < n; ++i) {
-        const QChar c = text[i];
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-        magnitude = magnitude * 10 + (c.unicode() - '0');
-        if (magnitude > qint64(std::numeric_limits<int>::max()) + 1)
-            return false;
-    }
-    const qint64 v = negative ? -magnitude : magnitude;
-    if (v > std::numeric_limits<int>::max())
-        return false;
-    value = int(v);
-    return true;
+    return parseDecimal(text, value);
 }
 
 int TSpinEdit::Value() const

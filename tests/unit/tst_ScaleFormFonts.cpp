@@ -26,7 +26,8 @@ Snapshot snapshot(QWidget *form)
     Snapshot s;
     s.heights[QStringLiteral("<window>")] = fontHeight(form);
     for (QWidget *w : form->findChildren<QWidget *>()) {
-        if (w->objectName().isEmpty() || w->isWindow())
+        // The dialogs are children of the strip, but windows of their own.
+        if (w->objectName().isEmpty() || w->window() != form)
             continue;
         s.heights[w->objectName()] = fontHeight(w);
         s.geometry[w->objectName()] = w->geometry();
