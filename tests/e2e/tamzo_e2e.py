@@ -9,7 +9,9 @@ Python standard library only.
 """
 
 import datetime
+import grp
 import os
+import pwd
 import re
 import shutil
 import signal
@@ -207,6 +209,18 @@ def settings_text(fields=None, on_top=None, left=None, top=None, extra=""):
     return "\n".join(lines) + "\n" + extra
 
 
+def ink_box(shot, left, top, width, height, dark=100):
+    """Bounding box (x0, y0, x1, y1), inclusive, of the dark pixels (every channel
+    below `dark`) within a rectangle of a shot; None when there are none."""
+    xs, ys = [], []
+    for y in range(top, top + height):
+        for x in range(left, left + width):
+            if max(shot.pixel(x, y)) < dark:
+                xs.append(x)
+                ys.append(y)
+    return (min(xs), min(ys), max(xs), max(ys)) if xs else None
+
+
 def parse_ini(text):
     """{section: {key: value}} of a simple INI text."""
     sections = {}
@@ -275,10 +289,11 @@ class Geometry:
 class TamzoSession:
     """One private X display with openbox, and Tamzo started on it from a temp folder."""
 
-    def __init__(self, screen=(1024, 768), dpi=None, settings=None):
+    def __init__(self, screen=(1024, 768), dpi=None, settings=None, user=None):
         self.screen = screen
         self.dpi = dpi
         self.settings = settings
+        self.user = user  # run the program as this user instead of the test's own
         self.folder = None
         self.display = None
         self.xvfb = None
@@ -382,18 +397,38 @@ class TamzoSession:
         if self.settings is not None:
             with open(self.settings_path, "w") as f:
                 f.write(self.settings)
+        command = [self.binary]
+        if self.user is not None:
+            command = self._as_user(command)
         env = dict(self._env, QT_QPA_PLATFORM="xcb")
         self.app_log = os.path.join(self.folder, "tamzo.log")
         self.launched_at = time.time()
         with open(self.app_log, "wb") as log:
             self.app = subprocess.Popen(
-                [self.binary],
+                command,
                 cwd=os.path.join(self.folder, "home"),  # not the binary's folder
                 stdout=subprocess.DEVNULL,
                 stderr=log,
                 env=env,
             )
         return self.app
+
+    def _as_user(self, command):
+        """Hands the folder to self.user and wraps the command so that it runs as that
+        user. setpriv replaces itself with the program, so the pid stays the program's
+        and stop() reaches it. The X server runs without authorisation and takes the
+        user's connection on its local socket."""
+        group = grp.getgrgid(pwd.getpwnam(self.user).pw_gid).gr_name
+        for name in ("", "home", "runtime"):
+            shutil.chown(os.path.join(self.folder, name), self.user, group)
+        os.chmod(self.folder, 0o755)
+        return [
+            "setpriv",
+            "--reuid=" + self.user,
+            "--regid=" + group,
+            "--clear-groups",
+            "--",
+        ] + command
 
     @property
     def settings_path(self):
@@ -462,6 +497,21 @@ class TamzoSession:
 
         return poll(found, timeout=timeout, what="window %r" % title)
 
+    def wait_new_window(self, title, known, timeout=10.0):
+        """A shown window named `title` that is not among the window ids `known`; waits
+        until there is exactly one."""
+
+        def found():
+            if self.app is not None and self.app.poll() is not None:
+                raise RuntimeError(
+                    "tamzo exited with %s while waiting for a new %r"
+                    % (self.app.returncode, title)
+                )
+            fresh = [w for w in self.find_windows(title) if w not in known]
+            return fresh[0] if len(fresh) == 1 else None
+
+        return poll(found, timeout=timeout, what="a new window %r" % title)
+
     def wait_window_gone(self, title, timeout=10.0):
         poll(lambda: not self.find_windows(title), timeout=timeout, what="%r to close" % title)
 
@@ -519,6 +569,10 @@ class TamzoSession:
 
     def prop(self, wid, name):
         return self.x(["xprop", "-id", str(wid), name], check=False)
+
+    def window_pid(self, wid):
+        m = re.search(r"=\s*(\d+)", self.prop(wid, "_NET_WM_PID"))
+        return int(m.group(1)) if m else None
 
     def net_wm_state(self, wid):
         out = self.prop(wid, "_NET_WM_STATE")
@@ -629,11 +683,12 @@ class TamzoTestCase(unittest.TestCase):
         self.session = None
         self._sessions = []
 
-    def start(self, settings=None, screen=None, dpi=None, launch=True):
+    def start(self, settings=None, screen=None, dpi=None, launch=True, user=None):
         self.session = TamzoSession(
             screen=screen or self.screen,
             dpi=dpi if dpi is not None else self.dpi,
             settings=settings,
+            user=user,
         )
         self._sessions.append(self.session)
         self.session.start(launch=launch)
