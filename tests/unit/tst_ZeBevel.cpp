@@ -1,4 +1,5 @@
 #include "Colors.h"
+#include "PaintCounter.h"
 #include "ZeBevel.h"
 
 #include <QGuiApplication>
@@ -30,20 +31,6 @@ protected:
             for (int x = 0; x < width(); ++x)
                 pattern.setPixel(x, y, backdropPixel(x, y));
         QPainter(this).drawImage(0, 0, pattern);
-    }
-};
-
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
     }
 };
 

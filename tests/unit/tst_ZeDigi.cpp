@@ -1,5 +1,6 @@
 // The LED display, painted on the offscreen platform. The strip used here gives
 // every cell its own flat colour, so each drawn cell tells which glyph it shows.
+#include "PaintCounter.h"
 #include "ZeDigi.h"
 
 #include <QPainter>
@@ -35,17 +36,6 @@ QImage expected(const QList<int> &cells)
     return img;
 }
 
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 } // namespace
 
 class TestZeDigi : public QObject

@@ -1,4 +1,5 @@
 #include "Colors.h"
+#include "PaintCounter.h"
 #include "ZeTexture.h"
 
 #include <QGuiApplication>
@@ -58,19 +59,6 @@ QImage rendered(QWidget &widget)
     return image;
 }
 
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 } // namespace
 
 class TestZeTexture : public QObject
