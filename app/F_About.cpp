@@ -12,7 +12,7 @@ TForm_About *Form_About = nullptr;
 
 TForm_About::TForm_About(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      ui(new Ui::TForm_About)
+      ui(new Ui::TForm_About())
 {
     Form_About = this;
     ui->setupUi(this);
