@@ -204,19 +204,9 @@ class SettingsFileTest(e2e.TamzoTestCase):
         self.assertEqual(dict(section_lines(data, "Other")), {"Left": "1", "Name": "keep  me"})
 
     @unittest.skipUnless(shutil.which("setpriv"), "needs setpriv to run as another user")
-    def test_read_only_file_two_error_boxes_then_normal_end(self):
-        original = e2e.settings_text((2031, 1, 2, 3, 4, 5), on_top=False, left=300, top=200)
-        s = self.start(launch=False, user="nobody")
-        with open(s.settings_path, "w") as f:
-            f.write(original)
-        # The user's own file, read-only, in a folder the user may write.
-        shutil.chown(s.settings_path, "nobody")
-        os.chmod(s.settings_path, 0o444)
-        known = set(s.find_windows("Tamzo", visible=False))
-        s.launch()
-        w = s.strip()
-        self.assertEqual(s.frame_geometry(w).origin, (300, 200))
-
+    def exit_through_two_error_boxes(self, s, w, known):
+        """Closes the strip; the settings dialog's writes and then the strip's fail,
+        each with an error box, and the program still ends normally."""
         message = "Unable to write to %s." % s.settings_path
         expected_ink = render_text_width(message)
         s.click_in(w, e2e.CLOSE_POINT)
@@ -256,9 +246,39 @@ class SettingsFileTest(e2e.TamzoTestCase):
 
         self.assertEqual(s.wait_exit(timeout=10), 0)
         self.assertEqual(set(s.find_windows("Tamzo")) - known, set())
+
+    def test_read_only_file_two_error_boxes_then_normal_end(self):
+        original = e2e.settings_text((2031, 1, 2, 3, 4, 5), on_top=False, left=300, top=200)
+        s = self.start(launch=False, user="nobody")
+        with open(s.settings_path, "w") as f:
+            f.write(original)
+        # The user's own file, read-only, in a folder the user may write.
+        shutil.chown(s.settings_path, "nobody")
+        os.chmod(s.settings_path, 0o444)
+        known = set(s.find_windows("Tamzo", visible=False))
+        s.launch()
+        w = s.strip()
+        self.assertEqual(s.frame_geometry(w).origin, (300, 200))
+
+        self.exit_through_two_error_boxes(s, w, known)
         with open(s.settings_path) as f:
             self.assertEqual(f.read(), original)
         self.assertEqual(os.stat(s.settings_path).st_mode & 0o777, 0o444)
+
+
+    def test_missing_file_in_unwritable_folder_leaves_nothing(self):
+        s = self.start(launch=False, user="nobody")
+        known = set(s.find_windows("Tamzo", visible=False))
+        s.launch()
+        w = s.strip()
+        # The folder is taken back from the user while the program runs: at exit it
+        # can neither create the file nor a temporary one beside it.
+        os.chown(s.folder, 0, 0)
+        os.chmod(s.folder, 0o755)
+        before = sorted(os.listdir(s.folder))
+        self.exit_through_two_error_boxes(s, w, known)
+        self.assertFalse(os.path.exists(s.settings_path))
+        self.assertEqual(sorted(os.listdir(s.folder)), before)
 
 
 if __name__ == "__main__":
