@@ -8,7 +8,6 @@ parsed here. Teardown ends exactly the processes the fixture started, by pid.
 Python standard library only.
 """
 
-import datetime
 import grp
 import os
 import pwd
@@ -179,15 +178,6 @@ def cells_to_count(cells):
 
 
 # --- time as the program counts it -------------------------------------------
-
-
-def wall_seconds(fields, when):
-    """Seconds from the wall-clock moment `when` (epoch time) to the local date-time
-    `fields` (year, month, day, hour, minute, second), counted on the local wall
-    clock as the program does."""
-    target = datetime.datetime(*fields)
-    now = datetime.datetime.fromtimestamp(when)
-    return (target - now).total_seconds()
 
 
 def local_fields(when):
