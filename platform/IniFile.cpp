@@ -450,6 +450,20 @@ bool replaceFile(const QByteArray &target, const QByteArray &content, const stru
     return false;
 }
 
+// For a file the user may write in a folder the user may not: no new file can
+// stand beside it, so the old one takes the content itself. The new bytes go in
+// first and the length is cut after, so an old tail is never lost before its
+// replacement is written.
+bool overwriteInPlace(const QByteArray &target, const QByteArray &content)
+{
+    const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok =
+        writeAll(fd, content) && ::ftruncate(fd, off_t(content.size())) == 0 && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
 bool isHexDigit(QChar c, int &digit)
 {
     const char16_t u = c.unicode();
@@ -514,6 +528,8 @@ bool iniWriteString(const QString &path, const QString &section, const QString &
     const QByteArray content = withValue(data, sectionName, keyName, text);
     if (exists && content == data)
         return true;
+    if (exists && ::access(directoryOf(target).constData(), W_OK) != 0)
+        return overwriteInPlace(target, content);
     return replaceFile(target, content, exists ? &info : nullptr);
 }
 

@@ -46,6 +46,9 @@
 //   The file keeps its permission bits and, where allowed, its owner. A symbolic link is
 //   followed, and the file it points to is replaced; the link stays. A write that would
 //   not change the content does not touch the file.
+//   The one exception: a file the user may write in a folder the user may not (say,
+//   beside a program installed by the administrator) cannot have a new file beside it,
+//   so it is rewritten in place: the new bytes first, then the length cut to them.
 // - A file that is read-only for the user is refused. The superuser passes every access
 //   check, so for the superuser a file without its owner's write bit counts as read-only:
 //   the refusal then does not depend on who runs the program.

@@ -281,5 +281,26 @@ class SettingsFileTest(e2e.TamzoTestCase):
         self.assertEqual(sorted(os.listdir(s.folder)), before)
 
 
+    def test_writable_file_in_a_folder_the_user_cannot_write(self):
+        # Installed beside the program by the administrator and left writable for users:
+        # no new file can stand beside it, yet the values are saved.
+        stored = "[Tamzo]\nYear=2031\nMonth=13\nDay=2\nHour=-5\nMin=4\nSec=5\nOnTop=0\n" \
+                 "Left=300\nTop=200\n[Other]\nKey=kept\n"
+        s = self.start(settings=stored, user="nobody")
+        s.strip()
+        os.chmod(s.settings_path, 0o666)
+        os.chown(s.folder, 0, 0)
+        os.chmod(s.folder, 0o755)
+        before = sorted(os.listdir(s.folder))
+        s.click_in(s.strip(), e2e.CLOSE_POINT)
+        self.assertEqual(s.wait_exit(timeout=10), 0)
+        with open(s.settings_path) as f:
+            # The clamped fields are written back; one line grew shorter, so a file
+            # that kept its old length would show a stray byte at its end.
+            self.assertEqual(f.read(), stored.replace("Month=13", "Month=12")
+                             .replace("Hour=-5", "Hour=0"))
+        self.assertEqual(sorted(os.listdir(s.folder)), before)
+
+
 if __name__ == "__main__":
     unittest.main()
