@@ -91,6 +91,25 @@ private slots:
         QTRY_COMPARE(f.spin->text(), QStringLiteral("31"));
     }
 
+    void focusLossWithoutLeavingKeepsText_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::newRow("context menu") << int(Qt::PopupFocusReason);
+        QTest::newRow("another application") << int(Qt::ActiveWindowFocusReason);
+    }
+    void focusLossWithoutLeavingKeepsText()
+    {
+        QFETCH(int, reason);
+        Fixture f(1, 31, 2);
+        f.type("45");
+        QFocusEvent out(QEvent::FocusOut, Qt::FocusReason(reason));
+        QApplication::sendEvent(f.spin->lineEdit(), &out);
+        QCOMPARE(f.spin->text(), QStringLiteral("45"));
+        QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(f.spin->lineEdit(), &tab);
+        QCOMPARE(f.spin->text(), QStringLiteral("31"));
+    }
+
     void unparsableTextSurvivesFocusLoss()
     {
         Fixture f(1, 31, 2);
