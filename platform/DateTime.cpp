@@ -55,11 +55,13 @@ DateTimeParts decodeDateTime(TDateTime value)
 {
     // Round to the millisecond first so 23:59:59.9999 does not decode as 24:00.
     const qint64 totalMs = qint64(std::llround(value * double(MSecsPerDay)));
+    // The day is the whole part below the value, the time what lies above it, so a
+    // date plus a time of day decodes to that date and time before 1899 as well.
     qint64 day = totalMs / MSecsPerDay;
     qint64 msOfDay = totalMs % MSecsPerDay;
     if (msOfDay < 0) {
-        // Negative values keep the time of day as an absolute fraction.
-        msOfDay = -msOfDay;
+        --day;
+        msOfDay += MSecsPerDay;
     }
     DateTimeParts p;
     // Day 0 is 30 December 1899, which is Julian day 2415019.
@@ -79,7 +81,7 @@ TDateTime encodeDateTime(const DateTimeParts &p)
     TDateTime date = 0, time = 0;
     tryEncodeDate(p.year, p.month, p.day, date);
     tryEncodeTime(p.hour, p.minute, p.second, p.msec, time);
-    return date < 0 ? date - time : date + time;
+    return date + time;
 }
 
 qint64 localReadingToMSecs(TDateTime value)

@@ -7,7 +7,7 @@
 #include <limits>
 
 // Pinned before anything reads the zone, whoever runs the test.
-static const bool zonePinned = [] {
+[[maybe_unused]] static const bool zonePinned = [] {
     qputenv("TZ", "Europe/Helsinki");
     tzset();
     return true;
@@ -38,7 +38,6 @@ class TestDateTime : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(zonePinned);
         // December in Helsinki is UTC+2: the fixture values below rely on it.
         QCOMPARE(QDateTime(QDate(2026, 12, 15), QTime(12, 0), Qt::LocalTime).offsetFromUtc(), 7200);
     }
@@ -92,6 +91,11 @@ private slots:
         const DateTimeParts late = decodeDateTime(date(2024, 5, 17) + 86399999.0 / 86400000.0);
         QCOMPARE(late.day, 17);
         QCOMPARE(late.msec, 999);
+        // Before day 0 too a date plus its time of day reads back as both.
+        const DateTimeParts early = decodeDateTime(at(1899, 12, 29, 6, 0, 0));
+        QCOMPARE(early.day, 29);
+        QCOMPARE(early.hour, 6);
+        QCOMPARE(decodeDateTime(at(1, 1, 1, 23, 59, 59)).second, 59);
     }
 
     void remaining_data()
