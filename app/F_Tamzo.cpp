@@ -107,7 +107,6 @@ void TForm_Tamzo::SetStayOnTop(bool on)
     move(where);
     if (visible)
         show();
-    ++m_stayOnTopChanges;
 }
 
 void TForm_Tamzo::mousePressEvent(QMouseEvent *event)

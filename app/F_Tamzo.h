@@ -28,8 +28,6 @@ public:
     void SetStayOnTop(bool on);
 
     bool stayOnTop() const;
-    // How often the platform window was re-created for a change of the on-top state.
-    int stayOnTopChanges() const { return m_stayOnTopChanges; }
 
     std::unique_ptr<Ui::TForm_Tamzo> ui;
     QTimer Timer1;
@@ -41,7 +39,6 @@ protected:
 
 private:
     TWindowDrag m_drag;
-    int m_stayOnTopChanges = 0;
 };
 
 extern TForm_Tamzo *Form_Tamzo;

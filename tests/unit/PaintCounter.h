@@ -1,18 +1,30 @@
 #pragma once
-// Counts the paint events a widget receives: install it as the widget's event filter.
+// Counts the events of one type a widget receives: install it as the widget's event
+// filter. PaintCounter counts paints.
 
 #include <QEvent>
 #include <QObject>
 
-class PaintCounter : public QObject {
+class EventCounter : public QObject
+{
 public:
-    int paints = 0;
+    explicit EventCounter(QEvent::Type type) : m_type(type) {}
+    int count = 0;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
-            ++paints;
+        if (event->type() == m_type)
+            ++count;
         return false;
     }
+
+private:
+    QEvent::Type m_type;
+};
+
+class PaintCounter : public EventCounter
+{
+public:
+    PaintCounter() : EventCounter(QEvent::Paint) {}
 };

@@ -6,6 +6,7 @@
 #include "F_Asetukset.h"
 #include "F_Tamzo.h"
 #include "Forms.h"
+#include "PaintCounter.h"
 #include "Settings.h"
 #include "ui_F_Asetukset.h"
 #include "ui_F_Tamzo.h"
@@ -62,7 +63,10 @@ private slots:
 
     void showsZeroBeforeTheFirstTick()
     {
+        // Created a moment ago with a target ahead: no tick yet, the first one an
+        // interval after creation.
         setTarget(1, 1, 2027, 0, 0, 0);
+        QVERIFY(Form_Tamzo->Timer1.remainingTime() > 500);
         QCOMPARE(shown(), 0);
     }
 
@@ -114,16 +118,21 @@ private slots:
         Form_Tamzo->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form_Tamzo));
         const QPoint where = Form_Tamzo->pos();
-        const int before = Form_Tamzo->stayOnTopChanges();
+        // A change of the on-top state hides the platform window and shows it anew.
+        EventCounter shows(QEvent::Show);
+        Form_Tamzo->installEventFilter(&shows);
         Form_Tamzo->SetStayOnTop(true);
-        Form_Tamzo->SetStayOnTop(true);
-        QCOMPARE(Form_Tamzo->stayOnTopChanges() - before, 1);
-        QVERIFY(Form_Tamzo->stayOnTop());
+        QVERIFY(Form_Tamzo->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(shows.count, 1);
+        Form_Tamzo->SetStayOnTop(true); // the same state again: left alone
+        QCOMPARE(shows.count, 1);
         QVERIFY(Form_Tamzo->isVisible());
         QCOMPARE(Form_Tamzo->pos(), where);
         Form_Tamzo->SetStayOnTop(false);
-        QCOMPARE(Form_Tamzo->stayOnTopChanges() - before, 2);
-        QVERIFY(!Form_Tamzo->stayOnTop());
+        QVERIFY(!Form_Tamzo->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(shows.count, 2);
+        QCOMPARE(Form_Tamzo->pos(), where);
+        Form_Tamzo->removeEventFilter(&shows);
     }
 
     void destroyedInReverseOrder()

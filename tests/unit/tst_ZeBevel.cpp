@@ -239,12 +239,12 @@ void TestZeBevel::everyWriteRepaints()
     parent.show();
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
     QCoreApplication::processEvents();
-    counter.paints = 0;
+    counter.count = 0;
     parent.paints = 0;
 
     QVERIFY(bevel.setProperty(property.constData(), value));
     // At once, before any event is processed; the parent paints beneath first.
-    QCOMPARE(counter.paints, 1);
+    QCOMPARE(counter.count, 1);
     QCOMPARE(parent.paints, 1);
 }
 

@@ -122,13 +122,13 @@ private slots:
         PaintCounter counter;
         d->installEventFilter(&counter);
         d->setValue(7);
-        QCOMPARE(counter.paints, 1);
+        QCOMPARE(counter.count, 1);
         d->setValue(7); // the same value again: painted again
-        QCOMPARE(counter.paints, 2);
+        QCOMPARE(counter.count, 2);
         d->setDigis(5);
-        QCOMPARE(counter.paints, 3);
+        QCOMPARE(counter.count, 3);
         d->setDigiBitmap(flatStrip());
-        QCOMPARE(counter.paints, 4);
+        QCOMPARE(counter.count, 4);
     }
 
     void newStripShowsAtOnce()

@@ -383,10 +383,10 @@ void TestZeGradLabel::repaints()
     f.parent.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.parent));
     QCoreApplication::processEvents();
-    counter.paints = 0;
+    counter.count = 0;
 
     QVERIFY(f.label->setProperty(property.constData(), value));
-    QCOMPARE(counter.paints, paints);
+    QCOMPARE(counter.count, paints);
 }
 
 void TestZeGradLabel::startColorWhileOutlined()
@@ -398,13 +398,13 @@ void TestZeGradLabel::startColorWhileOutlined()
     f.parent.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.parent));
     QCoreApplication::processEvents();
-    counter.paints = 0;
+    counter.count = 0;
 
     f.label->setStartColor(clNavy);
-    QCOMPARE(counter.paints, 0);
+    QCOMPARE(counter.count, 0);
     QCOMPARE(QColor(f.label->ColorTable()[0]), QColor(0, 0, 128));
     f.label->setTxType(TZeGradLabel::TyGradient);
-    QCOMPARE(counter.paints, 1);
+    QCOMPARE(counter.count, 1);
 }
 
 void TestZeGradLabel::emptyCaption_data()

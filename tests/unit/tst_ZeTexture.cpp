@@ -200,11 +200,11 @@ void TestZeTexture::parentDoesNotPaintBeneath()
     parent.show();
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
     QCoreApplication::processEvents();
-    parentPaints.paints = texturePaints.paints = 0;
+    parentPaints.count = texturePaints.count = 0;
 
     texture.repaint();
-    QCOMPARE(texturePaints.paints, 1);
-    QCOMPARE(parentPaints.paints, 0);
+    QCOMPARE(texturePaints.count, 1);
+    QCOMPARE(parentPaints.count, 0);
 }
 
 QTEST_MAIN(TestZeTexture)
