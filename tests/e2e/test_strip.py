@@ -201,25 +201,35 @@ class StripTest(e2e.TamzoTestCase):
                 e2e.poll(settled, timeout=5, what="the above state %s at (226, 244)" % tick)
                 w = s.strip()
 
-    def test_drag_moves_by_title_not_by_digits(self):
+    def test_drag_moves_by_the_surface_only(self):
         s = self.start()
-        w = s.strip()
-        start = s.frame_geometry(w).origin
-
-        g = s.geometry(w)
-        s.drag((g.x + e2e.TITLE_POINT[0], g.y + e2e.TITLE_POINT[1]), (60, 45))
-        moved = (start[0] + 60, start[1] + 45)
-        e2e.poll(
-            lambda: s.frame_geometry(s.strip()).origin == moved,
-            timeout=5,
-            what=lambda: "the strip at %s to move to %s" % (s.frame_geometry(s.strip()), moved),
+        where = s.frame_geometry(s.strip()).origin
+        # Window points: what a press-drag there does to the strip.
+        cases = (
+            ("title picture", e2e.TITLE_POINT, True),
+            ("bevel edge", (1, 20), True),
+            ("black surface", (60, 14), True),
+            ("digits", e2e.DIGITS_POINT, False),
+            ("digit panel's margin", (3, 32), False),
+            ("glyph panel's gap", (105, 7), False),
         )
-
-        w = s.strip()
-        g = s.geometry(w)
-        s.drag((g.x + e2e.DIGITS_POINT[0], g.y + e2e.DIGITS_POINT[1]), (60, 45))
-        time.sleep(0.5)
-        self.assertEqual(s.frame_geometry(s.strip()).origin, moved)
+        for name, point, moves in cases:
+            with self.subTest(press=name):
+                g = s.geometry(s.strip())
+                s.drag((g.x + point[0], g.y + point[1]), (40, 30))
+                if moves:
+                    where = (where[0] + 40, where[1] + 30)
+                    e2e.poll(
+                        lambda: s.frame_geometry(s.strip()).origin == where,
+                        timeout=5,
+                        what=lambda: "the strip at %s to move to %s"
+                        % (s.frame_geometry(s.strip()), where),
+                    )
+                else:
+                    time.sleep(0.5)
+                    self.assertEqual(s.frame_geometry(s.strip()).origin, where)
+                # A drag is no click: neither opens the settings.
+                self.assertEqual(s.find_windows(e2e.SETTINGS_TITLE), [])
 
     def test_minimise_glyph_iconifies(self):
         s = self.start()
