@@ -1,3 +1,4 @@
+#include "Backdrop.h"
 #include "Colors.h"
 #include "PaintCounter.h"
 #include "ZeBevel.h"
@@ -10,42 +11,9 @@
 
 namespace
 {
-// A parent that paints a pattern no bevel colour can be mistaken for.
-QRgb backdropPixel(int x, int y)
-{
-    return ((x / 3 + y / 2) % 2) ? qRgb(20, 200, 40) : qRgb(250, 230, 10);
-}
-
-class Backdrop : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        ++paints;
-        QImage pattern(size(), QImage::Format_RGB32);
-        for (int y = 0; y < height(); ++y)
-            for (int x = 0; x < width(); ++x)
-                pattern.setPixel(x, y, backdropPixel(x, y));
-        QPainter(this).drawImage(0, 0, pattern);
-    }
-};
-
 QRgb role(QPalette::ColorRole r)
 {
     return QGuiApplication::palette().color(r).rgb();
-}
-
-QImage backdropImage(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, backdropPixel(x, y));
-    return image;
 }
 
 // The frame rule, pixel by pixel, on the rectangle of `bevel` inside `image`.

@@ -1,3 +1,4 @@
+#include "Backdrop.h"
 #include "Colors.h"
 #include "PaintCounter.h"
 #include "ZeGradLabel.h"
@@ -13,29 +14,6 @@ using TextureType = TZeGradLabel::TextureType;
 
 namespace
 {
-QRgb backdropPixel(int x, int y)
-{
-    return ((x / 3 + y / 2) % 2) ? qRgb(20, 200, 40) : qRgb(250, 230, 10);
-}
-
-// A parent with a pattern behind the label, so anything the label paints outside its
-// glyphs and rings shows.
-class Backdrop : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QImage pattern(size(), QImage::Format_RGB32);
-        for (int y = 0; y < height(); ++y)
-            for (int x = 0; x < width(); ++x)
-                pattern.setPixel(x, y, backdropPixel(x, y));
-        QPainter(this).drawImage(0, 0, pattern);
-    }
-};
-
 const QPoint LabelAt(5, 4);
 const QSize LabelSize(210, 60);
 const QSize ParentSize(222, 70);
@@ -43,11 +21,7 @@ const QString Caption = QStringLiteral("Tamzo");
 
 QImage backdropImage()
 {
-    QImage image(ParentSize, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, backdropPixel(x, y));
-    return image;
+    return ::backdropImage(ParentSize);
 }
 
 QFont labelFont()
