@@ -8,8 +8,6 @@
 using TDateTime = double;
 
 constexpr qint64 MSecsPerDay = 86'400'000;
-// Day number of 1 January 0001.
-constexpr int MinDateDay = -693593;
 
 bool isLeapYear(int year);
 // 0 when the month is out of 1..12.

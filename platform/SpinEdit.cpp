@@ -36,15 +36,10 @@ TSpinEdit::TSpinEdit(QWidget *parent)
     }
 }
 
-bool TSpinEdit::parseValue(const QString &text, int &value)
-{
-    return parseDecimal(text, value);
-}
-
 int TSpinEdit::Value() const
 {
     int v = 0;
-    return parseValue(m_edit->text(), v) ? v : m_min;
+    return parseDecimal(m_edit->text(), v) ? v : m_min;
 }
 
 void TSpinEdit::setValue(int v)
@@ -77,7 +72,7 @@ void TSpinEdit::step(int delta)
 void TSpinEdit::clampOnExit()
 {
     int v = 0;
-    if (parseValue(m_edit->text(), v) && (v < m_min || v > m_max))
+    if (parseDecimal(m_edit->text(), v) && (v < m_min || v > m_max))
         setValue(v);
 }
 

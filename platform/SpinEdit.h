@@ -41,9 +41,6 @@ public:
     QToolButton *upButton() const { return m_up; }
     QToolButton *downButton() const { return m_down; }
 
-    // Parses a field's text the way value() does; false when it does not parse.
-    static bool parseValue(const QString &text, int &value);
-
     static constexpr int RepeatDelay = 400;
     static constexpr int RepeatInterval = 100;
 

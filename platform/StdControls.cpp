@@ -19,7 +19,9 @@ TImage::TImage(QWidget *parent) : QLabel(parent) {}
 
 void TImage::mousePressEvent(QMouseEvent *event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
+    // Another button pressed meanwhile does not cancel a left click.
+    if (event->button() == Qt::LeftButton)
+        m_pressed = true;
     event->accept();
 }
 
