@@ -7,7 +7,7 @@
 
 int main(int argc, char **argv)
 {
-    disableAutomaticScaling();
+    applyPlatformDefaults();
     TApplication app(argc, argv);
     // The application title. Not Qt's display name, which it would append to
     // every window caption.

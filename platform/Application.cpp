@@ -29,12 +29,29 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
-void disableAutomaticScaling()
+namespace
 {
+void setDefault(const char *name, const QByteArray &value)
+{
+    if (!qEnvironmentVariableIsSet(name))
+        qputenv(name, value);
+}
+} // namespace
+
+void applyPlatformDefaults()
+{
+    // Qt must not scale windows by itself: the layouts are pixels at every resolution.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qunsetenv("QT_SCALE_FACTOR");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
     qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
+
+    // A 120 x 36 strip gains nothing from shared-memory images, and each paint through
+    // them costs a round trip to the X server and an extra wake-up.
+    setDefault("QT_XCB_NO_MITSHM", "1");
+    // Qt's plain Unix event loop: the GLib one wakes more and costs more per tick, and
+    // nothing here needs GLib sources.
+    setDefault("QT_NO_GLIB", "1");
 }

@@ -26,6 +26,7 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
-// Qt must not scale windows by itself: the layouts are pixels at every resolution.
-// Call before the application object exists.
-void disableAutomaticScaling();
+// The environment defaults the program runs with, all set here and before the
+// application object exists. A variable the user has set keeps the user's value,
+// except for Qt's own scaling, which would break the pixel layouts.
+void applyPlatformDefaults();
