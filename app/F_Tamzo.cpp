@@ -41,9 +41,11 @@ TForm_Tamzo::TForm_Tamzo(QWidget *parent)
     connect(ui->Img_Pienennys, &TImage::OnClick, this, &TForm_Tamzo::Img_PienennysClick);
     connect(ui->Img_Sulje, &TImage::OnClick, this, &TForm_Tamzo::Img_SuljeClick);
 
-    Timer1.setInterval(1000);
+    // One tick a second, each landing just after the count steps. The first comes
+    // at the first step after creation, within a second.
+    Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &TForm_Tamzo::Timer1Timer);
-    Timer1.start();
+    Timer1.start(msecsToNextStep(localNow().toMSecsSinceEpoch()));
 
     FormCreate();
 }
@@ -73,6 +75,12 @@ void TForm_Tamzo::FormDestroy()
 void TForm_Tamzo::Timer1Timer()
 {
     const qint64 now = localNow().toMSecsSinceEpoch();
+    // Set anew only when off the step's phase (after a jump of the clock, say):
+    // re-arming a timer costs, and each tick is on time again after the next one.
+    // Done first, so an error further on cannot stop the ticks.
+    const int interval = tickInterval(now);
+    if (interval != Timer1.interval())
+        Timer1.start(interval);
     ui->ZeDigi->setValue(remainingSeconds(Form_Asetukset->TargetDateTime(), now));
 }
 

@@ -51,8 +51,9 @@ private slots:
         QCOMPARE(Form_Tamzo->pos(), QPoint((screen.width() - 120) / 4, (screen.height() - 36) / 3));
         QCOMPARE(Form_Tamzo->size(), QSize(120, 36));
         QVERIFY(Form_Tamzo->windowFlags().testFlag(Qt::FramelessWindowHint));
-        QCOMPARE(Form_Tamzo->Timer1.interval(), 1000);
+        QCOMPARE(Form_Tamzo->Timer1.timerType(), Qt::PreciseTimer);
         QVERIFY(Form_Tamzo->Timer1.isActive());
+        QVERIFY(!Form_Tamzo->Timer1.isSingleShot());
         auto &u = *Form_Tamzo->ui;
         QCOMPARE(u.ZeDigi->Digis(), 12);
         QCOMPARE(u.ZeDigi->mapTo(Form_Tamzo, QPoint(0, 0)), QPoint(5, 16));
@@ -63,11 +64,84 @@ private slots:
 
     void showsZeroBeforeTheFirstTick()
     {
-        // Created a moment ago with a target ahead: no tick yet, the first one an
-        // interval after creation.
+        // Created a moment ago, at 11:59:00.000 by its clock, with a target ahead: no
+        // tick yet; the first one comes when the count first steps, at .502.
         setTarget(1, 1, 2027, 0, 0, 0);
-        QVERIFY(Form_Tamzo->Timer1.remainingTime() > 500);
+        QCOMPARE(Form_Tamzo->Timer1.interval(), 502);
         QCOMPARE(shown(), 0);
+    }
+
+    // After a tick that read the clock at this millisecond of a second, the timer
+    // runs with this interval: a second when the tick landed just after the step
+    // (.501 to .507), else just as long as it takes to reach .502, the first reading
+    // after a step with a millisecond of room.
+    void nextTick_data()
+    {
+        QTest::addColumn<int>("msec");
+        QTest::addColumn<int>("interval");
+        QTest::newRow(".000") << 0 << 502;
+        QTest::newRow(".250") << 250 << 252;
+        QTest::newRow(".499") << 499 << 3;
+        QTest::newRow(".500") << 500 << 2;
+        QTest::newRow(".501, just stepped") << 501 << 1000;
+        QTest::newRow(".502, on time") << 502 << 1000;
+        QTest::newRow(".507, late within the room") << 507 << 1000;
+        QTest::newRow(".508, late") << 508 << 994;
+        QTest::newRow(".999") << 999 << 503;
+    }
+    void nextTick()
+    {
+        QFETCH(int, msec);
+        QFETCH(int, interval);
+        setTarget(1, 1, 2027, 0, 0, 0);
+        clock = QDateTime(QDate(2026, 12, 15), QTime(11, 59, 0, msec), Qt::LocalTime);
+        Form_Tamzo->Timer1Timer();
+        QCOMPARE(Form_Tamzo->Timer1.interval(), interval);
+        QVERIFY(Form_Tamzo->Timer1.isActive());
+    }
+
+    // The timer run by hand on a timeline of its own: each tick fires when the last one
+    // asked, and the wall clock is that time plus an offset that jumps now and then, as
+    // when the clock is set or the machine wakes from sleep. From the second tick
+    // after a jump on, every tick lands just after its step and shows one less than
+    // the tick before: no number is skipped or shown twice.
+    void ticksFollowJumpsOfTheClock_data()
+    {
+        QTest::addColumn<qint64>("jump");
+        QTest::newRow("forwards 12.3 s") << qint64(12300);
+        QTest::newRow("forwards an hour and 0.75 s") << qint64(3600750);
+        QTest::newRow("backwards 0.7 s") << qint64(-700);
+        QTest::newRow("backwards 40.001 s") << qint64(-40001);
+        QTest::newRow("forwards a whole minute") << qint64(60000);
+    }
+    void ticksFollowJumpsOfTheClock()
+    {
+        QFETCH(qint64, jump);
+        setTarget(15, 12, 2026, 14, 0, 0);
+        const QDateTime start(QDate(2026, 12, 15), QTime(12, 0, 0, 137), Qt::LocalTime);
+        qint64 offset = start.toMSecsSinceEpoch();
+        qint64 t = 0; // the timer's own time line
+        auto tickAt = [&](qint64 when) {
+            t = when;
+            clock = QDateTime::fromMSecsSinceEpoch(t + offset, Qt::LocalTime);
+            Form_Tamzo->Timer1Timer();
+            return t + Form_Tamzo->Timer1.interval();
+        };
+        auto phase = [&] { return int((t + offset) % 1000); };
+
+        qint64 next = tickAt(0);
+        for (int round = 0; round < 2; ++round) {
+            next = tickAt(next); // the first tick after the start or the jump
+            for (int n = 0; n < 5; ++n) {
+                const int before = shown();
+                next = tickAt(next);
+                QVERIFY2(phase() >= 501 && phase() <= 507,
+                         qPrintable(clock.toString("hh:mm:ss.zzz")));
+                QCOMPARE(shown(), before - 1);
+                QCOMPARE(Form_Tamzo->Timer1.interval(), 1000);
+            }
+            offset += jump;
+        }
     }
 
     void tick_data()
