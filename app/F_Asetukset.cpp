@@ -4,6 +4,7 @@
 #include "F_About.h"
 #include "F_Tamzo.h"
 #include "FontHeight.h"
+#include "Forms.h"
 #include "IniFile.h"
 #include "ScaleFormFonts.h"
 #include "Settings.h"
@@ -97,5 +98,5 @@ void TForm_Asetukset::Btn_OkClick()
 
 void TForm_Asetukset::Btn_TietojaClick()
 {
-    Form_About->exec();
+    aboutForm()->exec();
 }

@@ -9,7 +9,13 @@ void createForms()
 {
     new TForm_Tamzo();
     new TForm_Asetukset(Form_Tamzo);
-    new TForm_About(Form_Asetukset);
+}
+
+TForm_About *aboutForm()
+{
+    if (!Form_About)
+        new TForm_About(Form_Asetukset);
+    return Form_About;
 }
 
 namespace

@@ -10,14 +10,23 @@
 #include <QToolButton>
 #include <limits>
 
-TSpinEdit::TSpinEdit(QWidget *parent)
-    : QWidget(parent), m_edit(new QLineEdit(this)), m_up(new QToolButton(this)),
-      m_down(new QToolButton(this))
+TSpinEdit::TSpinEdit(QWidget *parent) : QWidget(parent)
 {
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TSpinEdit::makeEditor()
+{
+    if (m_edit)
+        return;
+    m_edit = new QLineEdit(this);
+    m_up = new QToolButton(this);
+    m_down = new QToolButton(this);
+    m_edit->setMaxLength(m_maxLength);
+    m_edit->setText(m_text);
+    m_text.clear();
     m_edit->installEventFilter(this);
     setFocusProxy(m_edit);
-    setFocusPolicy(Qt::StrongFocus);
-    m_edit->setText(QStringLiteral("0"));
 
     const struct {
         QToolButton *button;
@@ -34,32 +43,75 @@ TSpinEdit::TSpinEdit(QWidget *parent)
         const int delta = b.delta;
         connect(b.button, &QToolButton::pressed, this, [this, delta] { step(delta); });
     }
+    layOut();
+    // Children made after their parent was shown stay hidden unless told.
+    if (isVisible()) {
+        m_edit->show();
+        m_up->show();
+        m_down->show();
+    }
+}
+
+QLineEdit *TSpinEdit::lineEdit()
+{
+    makeEditor();
+    return m_edit;
+}
+
+QToolButton *TSpinEdit::upButton()
+{
+    makeEditor();
+    return m_up;
+}
+
+QToolButton *TSpinEdit::downButton()
+{
+    makeEditor();
+    return m_down;
+}
+
+void TSpinEdit::showEvent(QShowEvent *)
+{
+    // Not at polish time: showing the strip polishes the hidden dialogs as well.
+    makeEditor();
 }
 
 int TSpinEdit::Value() const
 {
     int v = 0;
-    return parseDecimal(m_edit->text(), v) ? v : m_min;
+    return parseDecimal(text(), v) ? v : m_min;
 }
 
 void TSpinEdit::setValue(int v)
 {
-    m_edit->setText(QString::number(qBound(m_min, v, qMax(m_min, m_max))));
+    setText(QString::number(qBound(m_min, v, qMax(m_min, m_max))));
 }
 
 int TSpinEdit::MaxLength() const
 {
-    return m_edit->maxLength();
+    return m_maxLength;
 }
 
 void TSpinEdit::setMaxLength(int length)
 {
-    m_edit->setMaxLength(length > 0 ? length : 32767);
+    m_maxLength = length > 0 ? length : 32767;
+    if (m_edit)
+        m_edit->setMaxLength(m_maxLength);
+    else
+        m_text.truncate(m_maxLength); // as the editor would
 }
 
 QString TSpinEdit::text() const
 {
-    return m_edit->text();
+    return m_edit ? m_edit->text() : m_text;
+}
+
+void TSpinEdit::setText(const QString &text)
+{
+    if (m_edit)
+        m_edit->setText(text);
+    else
+        m_text = text.left(m_maxLength);
 }
 
 void TSpinEdit::step(int delta)
@@ -72,7 +124,7 @@ void TSpinEdit::step(int delta)
 void TSpinEdit::clampOnExit()
 {
     int v = 0;
-    if (parseDecimal(m_edit->text(), v) && (v < m_min || v > m_max))
+    if (parseDecimal(text(), v) && (v < m_min || v > m_max))
         setValue(v);
 }
 
@@ -113,6 +165,13 @@ bool TSpinEdit::eventFilter(QObject *watched, QEvent *event)
 
 void TSpinEdit::resizeEvent(QResizeEvent *)
 {
+    layOut();
+}
+
+void TSpinEdit::layOut()
+{
+    if (!m_edit)
+        return;
     const int bw = qMin(16, width() / 2);
     const int half = height() / 2;
     m_edit->setGeometry(0, 0, width() - bw, height());

@@ -10,6 +10,8 @@
 //    repeats after 400 ms, then every 100 ms.
 //  - typed characters other than digits, signs, the decimal separator and control
 //    characters (Enter excepted) are dropped with a beep.
+// The editor and its buttons are made when the field is first shown or asked for:
+// until then the text is kept here, and no font is loaded for a field nobody sees.
 
 #include <QWidget>
 
@@ -37,24 +39,30 @@ public:
     void setMaxLength(int length);
 
     QString text() const;
-    QLineEdit *lineEdit() const { return m_edit; }
-    QToolButton *upButton() const { return m_up; }
-    QToolButton *downButton() const { return m_down; }
+    QLineEdit *lineEdit();
+    QToolButton *upButton();
+    QToolButton *downButton();
 
     static constexpr int RepeatDelay = 400;
     static constexpr int RepeatInterval = 100;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void makeEditor();
+    void setText(const QString &text);
+    void layOut();
     void step(int delta);
     void clampOnExit();
 
-    QLineEdit *m_edit;
-    QToolButton *m_up;
-    QToolButton *m_down;
+    QLineEdit *m_edit = nullptr;
+    QToolButton *m_up = nullptr;
+    QToolButton *m_down = nullptr;
+    QString m_text = QStringLiteral("0"); // the text while there is no editor
+    int m_maxLength = 32767;
     int m_min = 0;
     int m_max = 100;
 };

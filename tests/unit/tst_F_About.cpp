@@ -73,6 +73,7 @@ private slots:
         installClassicPalette();
         setSettingsFileForTesting(settingsDir.filePath("TAMZO.CFG"));
         createForms();
+        aboutForm();
     }
     void cleanupTestCase() { destroyForms(); }
 
@@ -331,6 +332,7 @@ private slots:
         // A fresh set of windows each row, so the scaling below starts from the layout.
         destroyForms();
         createForms();
+        aboutForm();
         const QWidget *w = Form_About->findChild<QWidget *>(name);
         QVERIFY(w);
         QCOMPARE(w->font().family(), QStringLiteral("Arial"));

@@ -209,8 +209,19 @@ private slots:
         Form_Tamzo->removeEventFilter(&shows);
     }
 
+    void aboutDialogMadeWhenFirstAskedFor()
+    {
+        QVERIFY(!Form_About);
+        TForm_About *about = aboutForm();
+        QVERIFY(about && about == Form_About);
+        QCOMPARE(about->parentWidget(), Form_Asetukset);
+        QVERIFY(!about->isVisible());
+        QCOMPARE(aboutForm(), about);
+    }
+
     void destroyedInReverseOrder()
     {
+        aboutForm();
         QStringList gone;
         for (QObject *form :
              {static_cast<QObject *>(Form_About), static_cast<QObject *>(Form_Asetukset),

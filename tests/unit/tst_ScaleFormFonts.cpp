@@ -63,7 +63,7 @@ private slots:
     {
         QFETCH(int, dpi);
         QFETCH(int, factor);
-        const QList<QWidget *> forms = {Form_Tamzo, Form_Asetukset, Form_About};
+        const QList<QWidget *> forms = {Form_Tamzo, Form_Asetukset, aboutForm()};
         for (QWidget *form : forms) {
             const Snapshot before = snapshot(form);
             QList<QWidget *> direct;
