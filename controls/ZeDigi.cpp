@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <charconv>
+#include <cstring>
 
 TZeDigi::TZeDigi(QWidget *parent) : QWidget(parent)
 {
@@ -50,21 +52,33 @@ void TZeDigi::SliceGlyphs()
     }
 }
 
+void TZeDigi::copyGlyph(int glyph, int left)
+{
+    // A plain copy of opaque pixels, row by row: what a painter would do, without the
+    // painter's set-up on every tick.
+    const QImage &from = m_glyphs[size_t(glyph)];
+    const int width = qMin(CellWidth, m_backBuffer.width() - left);
+    const int height = qMin(CellHeight, m_backBuffer.height() - 1);
+    if (width <= 0)
+        return;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(reinterpret_cast<QRgb *>(m_backBuffer.scanLine(1 + y)) + left,
+                    from.constScanLine(y), size_t(width) * sizeof(QRgb));
+}
+
 void TZeDigi::composeBackBuffer()
 {
-    QPainter p(&m_backBuffer);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(m_backBuffer.rect(), Qt::black);
+    m_backBuffer.fill(Qt::black);
 
     // The countdown never shows less than nothing: a negative value reads as 0.
-    const QByteArray digits = QByteArray::number(qMax(0, m_value));
-    const int n = int(digits.size());
+    char digits[16];
+    const int n = int(std::to_chars(digits, digits + sizeof digits, qMax(0, m_value)).ptr - digits);
     const int lead = qMax(0, m_digis - n);
     for (int k = 0; k < lead; ++k)
-        p.drawImage(CellPitch * k + 1, 1, m_glyphs[UnlitGlyph]);
+        copyGlyph(UnlitGlyph, CellPitch * k + 1);
     // Digits beyond the last cell fall outside the buffer: the leading ones stay.
     for (int i = 0; i < n && lead + i < m_digis; ++i)
-        p.drawImage(CellPitch * (lead + i) + 1, 1, m_glyphs[size_t(digits[i] - '0')]);
+        copyGlyph(digits[i] - '0', CellPitch * (lead + i) + 1);
 }
 
 void TZeDigi::paintEvent(QPaintEvent *)

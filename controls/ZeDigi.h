@@ -44,6 +44,7 @@ protected:
 private:
     void SliceGlyphs();
     void composeBackBuffer();
+    void copyGlyph(int glyph, int left);
 
     QImage m_strip;
     QImage m_backBuffer;
