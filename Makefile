@@ -23,3 +23,19 @@ test: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Installs for the user who runs it: the settings file lives beside the program, so the
+# program goes where that user can write. Packagers set PREFIX and DESTDIR.
+PREFIX ?= $(HOME)/.local
+AUTOSTART_DIR ?= $(or $(XDG_CONFIG_HOME),$(HOME)/.config)/autostart
+
+.PHONY: install uninstall install-autostart
+
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+install-autostart: install
+	cmake -D PREFIX="$(PREFIX)" -D AUTOSTART_DIR="$(AUTOSTART_DIR)" -P desktop/autostart.cmake
+
+uninstall:
+	cmake -D PREFIX="$(PREFIX)" -D AUTOSTART_DIR="$(AUTOSTART_DIR)" -P desktop/uninstall.cmake

@@ -12,6 +12,8 @@ int main(int argc, char **argv)
     // The application title. Not Qt's display name, which it would append to
     // every window caption.
     QApplication::setApplicationName(QStringLiteral("Tamzo"));
+    // Names the installed menu entry, so that a Wayland desktop finds its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TAMZO_APP_ID));
     installClassicPalette();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/tamzo.xpm")));
 
