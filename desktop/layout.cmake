@@ -1,6 +1,6 @@
 # Where an installation puts Tamzo, relative to the prefix. Read by the build's install
 # rules and by the autostart and uninstall scripts, so all three agree.
-set(TAMZO_ID io.github.tamzo.Tamzo)
+set(TAMZO_ID org.example.Tamzo)
 set(TAMZO_BINDIR bin)
 # The program keeps its settings file beside itself, so it gets a folder of its own.
 set(TAMZO_APPDIR lib/tamzo)

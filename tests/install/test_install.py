@@ -15,7 +15,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import desktop_entry as de  # noqa: E402
 import tamzo_e2e as e2e  # noqa: E402
 
-APP_ID = "io.github.tamzo.Tamzo"
+APP_ID = "org.example.Tamzo"
 SOURCE_DIR = os.path.normpath(os.path.join(HERE, "..", ".."))
 MENU_ENTRY = ".local/share/applications/%s.desktop" % APP_ID
 AUTOSTART_ENTRY = ".config/autostart/%s.desktop" % APP_ID

@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import desktop_entry as de  # noqa: E402
 
-APP_ID = "io.github.tamzo.Tamzo"
+APP_ID = "org.example.Tamzo"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
