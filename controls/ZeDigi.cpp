@@ -52,7 +52,7 @@ void TZeDigi::SliceGlyphs()
     }
 }
 
-void TZeDigi::copyGlyph(int glyph, int left)
+void TZeDigi::copyGlyph(QRgb *buffer, qsizetype stride, int glyph, int left) const
 {
     // A plain copy of opaque pixels, row by row: what a painter would do, without the
     // painter's set-up on every tick.
@@ -61,24 +61,34 @@ void TZeDigi::copyGlyph(int glyph, int left)
     const int height = qMin(CellHeight, m_backBuffer.height() - 1);
     if (width <= 0)
         return;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(reinterpret_cast<QRgb *>(m_backBuffer.scanLine(1 + y)) + left,
-                    from.constScanLine(y), size_t(width) * sizeof(QRgb));
+    const auto *source = reinterpret_cast<const QRgb *>(from.constBits());
+    const qsizetype sourceStride = from.bytesPerLine() / qsizetype(sizeof(QRgb));
+    QRgb *target = buffer + stride + left; // row 1
+    if (width == CellWidth) {              // every cell but in a display cut short
+        for (int y = 0; y < height; ++y, target += stride, source += sourceStride)
+            std::memcpy(target, source, CellWidth * sizeof(QRgb));
+        return;
+    }
+    for (int y = 0; y < height; ++y, target += stride, source += sourceStride)
+        std::memcpy(target, source, size_t(width) * sizeof(QRgb));
 }
 
 void TZeDigi::composeBackBuffer()
 {
-    m_backBuffer.fill(Qt::black);
+    // The buffer was filled black when it was made; every cell is drawn anew below,
+    // and the rest, the frame and the gaps between the cells, stays black.
+    auto *buffer = reinterpret_cast<QRgb *>(m_backBuffer.bits());
+    const qsizetype stride = m_backBuffer.bytesPerLine() / qsizetype(sizeof(QRgb));
 
     // The countdown never shows less than nothing: a negative value reads as 0.
     char digits[16];
     const int n = int(std::to_chars(digits, digits + sizeof digits, qMax(0, m_value)).ptr - digits);
     const int lead = qMax(0, m_digis - n);
     for (int k = 0; k < lead; ++k)
-        copyGlyph(UnlitGlyph, CellPitch * k + 1);
+        copyGlyph(buffer, stride, UnlitGlyph, CellPitch * k + 1);
     // Digits beyond the last cell fall outside the buffer: the leading ones stay.
     for (int i = 0; i < n && lead + i < m_digis; ++i)
-        copyGlyph(digits[i] - '0', CellPitch * (lead + i) + 1);
+        copyGlyph(buffer, stride, digits[i] - '0', CellPitch * (lead + i) + 1);
 }
 
 void TZeDigi::paintEvent(QPaintEvent *)
@@ -88,6 +98,7 @@ void TZeDigi::paintEvent(QPaintEvent *)
         resize(wanted);
     if (m_backBuffer.size() != wanted) {
         m_backBuffer = QImage(wanted, QImage::Format_RGB32);
+        m_backBuffer.fill(Qt::black);
     }
     composeBackBuffer();
     QPainter(this).drawImage(0, 0, m_backBuffer);

@@ -44,7 +44,7 @@ protected:
 private:
     void SliceGlyphs();
     void composeBackBuffer();
-    void copyGlyph(int glyph, int left);
+    void copyGlyph(QRgb *buffer, qsizetype stride, int glyph, int left) const;
 
     QImage m_strip;
     QImage m_backBuffer;
