@@ -45,7 +45,7 @@ TForm_Tamzo::TForm_Tamzo(QWidget *parent)
     // at the first step after creation, within a second.
     Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &TForm_Tamzo::Timer1Timer);
-    Timer1.start(msecsToNextStep(localNow().toMSecsSinceEpoch()));
+    Timer1.start(msecsToNextStep(nowMSecsSinceEpoch()));
 
     FormCreate();
 }
@@ -74,7 +74,7 @@ void TForm_Tamzo::FormDestroy()
 
 void TForm_Tamzo::Timer1Timer()
 {
-    const qint64 now = localNow().toMSecsSinceEpoch();
+    const qint64 now = nowMSecsSinceEpoch();
     // Set anew only when off the step's phase (after a jump of the clock, say):
     // re-arming a timer costs, and each tick is on time again after the next one.
     // Done first, so an error further on cannot stop the ticks.

@@ -117,6 +117,12 @@ QDateTime localNow()
     return QDateTime::currentDateTime();
 }
 
+qint64 nowMSecsSinceEpoch()
+{
+    // The instant alone needs no time zone: the system clock is read as it is.
+    return testClock() ? testClock()().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+}
+
 void setClockForTesting(ClockFunction clock)
 {
     testClock() = std::move(clock);

@@ -32,6 +32,8 @@ qint64 localReadingToMSecs(TDateTime value);
 
 // The local clock with milliseconds. Tests put a clock of their own in its place.
 QDateTime localNow();
+// The same clock's instant, ms since the epoch.
+qint64 nowMSecsSinceEpoch();
 using ClockFunction = std::function<QDateTime()>;
 void setClockForTesting(ClockFunction clock); // empty function: the real clock again
 
