@@ -14,7 +14,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 void BM_DigiPaint(benchmark::State &state)
 {
     TZeDigi digi;
