@@ -14,8 +14,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace {
 void BM_DigiPaint(benchmark::State &state)
 {
     TZeDigi digi;
