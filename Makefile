@@ -23,3 +23,13 @@ test: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Side by side with xclock and a bare Qt window, then the in-process benchmarks; the
+# allocation count once offscreen and once against a real X server.
+.PHONY: bench
+bench: build
+	bench/compare --tamzo $(BUILD)/app/tamzo --build $(BUILD)/bench
+	$(BUILD)/bench/bench_alloc
+	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" $(BUILD)/bench/bench_alloc
+	$(BUILD)/bench/bench_tick
+	$(BUILD)/bench/bench_controls
