@@ -425,7 +425,16 @@ void startAndShow(int index)
 {
     spawn(index);
     Client &c = clients[size_t(index)];
-    waitFor([&c] { return c.shown; }, 60, c.name + "'s first frame");
+    waitFor(
+        [&c] {
+            int status = 0;
+            if (!c.shown && waitpid(c.pid, &status, WNOHANG) == c.pid) {
+                c.pid = 0;
+                fail(c.name + " ended before it showed anything");
+            }
+            return c.shown;
+        },
+        60, c.name + "'s first frame");
     launching = -1;
 }
 } // namespace
