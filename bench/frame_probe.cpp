@@ -19,7 +19,8 @@
 // against the reference window's own drawing), anything else (pixels only).
 //
 // Output, one JSON object per line:
-//   {"e":"start","c":name,"ms":..}   spawn to first frame, for each start
+//   {"e":"start","c":name,"ms":..,"cpu_ms":..}
+//       spawn to first frame, for each start, and the CPU time the program used so far
 //   {"e":"ready","c":name,"pid":..}  the last start of a program stays running
 //   {"e":"frame","c":name,"t":..,"v":..,"changed":..,"differing":..}
 //       t: wall clock in seconds at the damage report; v: the number read, or null;
@@ -38,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -201,6 +203,26 @@ long long readReference(Client &c, const std::uint32_t *pixels, int perLine, int
     return matchReference(pixels, perLine, candidates, differing);
 }
 
+// CPU time of all the process's threads so far, from the scheduler's accounting.
+double cpuMilliseconds(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR *dir = opendir(tasks.c_str());
+    if (!dir)
+        return -1;
+    unsigned long long ns = 0;
+    while (dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+        unsigned long long onCpu = 0;
+        if (stat >> onCpu)
+            ns += onCpu;
+    }
+    closedir(dir);
+    return double(ns) / 1e6;
+}
+
 bool uniform(const std::vector<std::uint32_t> &pixels)
 {
     for (std::uint32_t p : pixels)
@@ -237,8 +259,9 @@ void look(int index, double wall, double mono)
             return;
         c.shown = true;
         char line[160];
-        std::snprintf(line, sizeof line, "{\"e\":\"start\",\"c\":\"%s\",\"ms\":%.3f}",
-                      c.name.c_str(), (mono - c.spawned) * 1000);
+        std::snprintf(line, sizeof line,
+                      "{\"e\":\"start\",\"c\":\"%s\",\"ms\":%.3f,\"cpu_ms\":%.3f}", c.name.c_str(),
+                      (mono - c.spawned) * 1000, cpuMilliseconds(c.pid));
         emit(line);
     }
 
