@@ -15,6 +15,8 @@
 //   as its own, being further in);
 // - a QPainter call made straight from a paintEvent: the painter on the widget, which
 //   every widget that shows anything needs;
+// - a call that starts a timer (QTimer, QBasicTimer, QObject::startTimer): Qt arming
+//   the timer for the next tick;
 // - anything else is the program's own: the target, the clock, the count, the
 //   composition of the display in its buffer.
 //
@@ -204,6 +206,15 @@ bool isHook(const std::string &function)
     return false;
 }
 
+bool isTimerCall(const std::string &function)
+{
+    for (const char *name :
+         {"QTimer::start", "QTimer::singleShot", "QBasicTimer::start", "QObject::startTimer"})
+        if (function.rfind(name, 0) == 0)
+            return true;
+    return false;
+}
+
 struct Site {
     std::string kind;  // what the allocation is for
     std::string where; // the program's function and line, and what it called
@@ -268,6 +279,7 @@ int main(int argc, char **argv)
         // A setter that ends in repaint() may leave no frame of its own (a tail call):
         // Qt's repaint is then known by its own frame.
         bool repaint = false;
+        bool arming = false;   // the same for re-arming the timer
         std::string allocator; // the first Qt function on the way out, for Qt's own
 
         Site site{"Qt: delivering the timer event", ""};
@@ -281,6 +293,7 @@ int main(int argc, char **argv)
                     allocator = callee;
                 repaint = repaint || callee.rfind("QWidget::repaint", 0) == 0 ||
                           callee.rfind("QWidget::update", 0) == 0;
+                arming = arming || isTimerCall(callee);
                 continue;
             }
             const std::vector<Place> &chain = found->second;
@@ -291,6 +304,8 @@ int main(int argc, char **argv)
                 // Back in this benchmark's driver without meeting the program.
                 if (repaint)
                     site.kind = "Qt: the repaint through the backing store";
+                else if (arming)
+                    site.kind = "Qt: arming the timer for the next tick";
                 else if (callee.find("sendPostedEvents") != std::string::npos)
                     site.kind = "Qt: the deferred repaint (posted events)";
                 break;
@@ -312,6 +327,8 @@ int main(int argc, char **argv)
             if (repaint || callee.rfind("QWidget::repaint", 0) == 0 ||
                 callee.rfind("QWidget::update", 0) == 0)
                 site.kind = "Qt: the repaint through the backing store";
+            else if (arming || isTimerCall(callee))
+                site.kind = "Qt: arming the timer for the next tick";
             else if (paintEvent && callee.rfind("QPainter::", 0) == 0)
                 site.kind = "Qt: the painter on the widget";
             else
