@@ -351,6 +351,13 @@ int main(int argc, char **argv)
                 own += n;
     std::printf("  the program's own code (target, clock, count, display into its buffer): %.2f\n",
                 double(own) / ticks);
+    const bool lines = std::any_of(places.begin(), places.end(), [](const auto &entry) {
+        return std::any_of(entry.second.begin(), entry.second.end(),
+                           [](const Place &p) { return ownSource(p.location); });
+    });
+    if (!lines && kept > 0)
+        std::printf("  (no source lines found: telling the program's own allocations from Qt's "
+                    "needs a build with debug information, such as RelWithDebInfo)\n");
     if (kept < allocations.load())
         std::printf("  (only the first %d allocations were traced)\n", kept);
     for (const auto &[kind, where] : sites) {
