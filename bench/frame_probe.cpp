@@ -22,6 +22,7 @@
 //   {"e":"start","c":name,"ms":..,"cpu_ms":..}
 //       spawn to first frame, for each start, and the CPU time the program used so far
 //   {"e":"ready","c":name,"pid":..}  the last start of a program stays running
+//   {"e":"exit","c":name,"status":..,"signal":..}  a program ended by itself
 //   {"e":"frame","c":name,"t":..,"v":..,"changed":..,"differing":..}
 //       t: wall clock in seconds at the damage report; v: the number read, or null;
 //       changed: the pixels differ from the window's previous frame
@@ -371,6 +372,20 @@ void pump(double timeout)
             break;
         default:
             break;
+        }
+    }
+
+    // A program that ends on its own (or by another's hand) is said at once.
+    for (Client &c : clients) {
+        int status = 0;
+        if (c.pid > 0 && c.shown && waitpid(c.pid, &status, WNOHANG) == c.pid) {
+            char line[160];
+            std::snprintf(line, sizeof line,
+                          "{\"e\":\"exit\",\"c\":\"%s\",\"status\":%d,\"signal\":%d}",
+                          c.name.c_str(), WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                          WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            emit(line);
+            c.pid = 0;
         }
     }
 
