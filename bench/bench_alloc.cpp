@@ -341,8 +341,12 @@ int main(int argc, char **argv)
     }
 
     const double total = double(allocations.load());
-    std::printf("Heap allocations per tick, %d ticks on the %s platform\n", ticks,
-                qPrintable(QGuiApplication::platformName()));
+    // With TZ unset, the C library copies the zone's name again on every local-time
+    // conversion; the count of the clock's work depends on it.
+    const QByteArray zone = qgetenv("TZ");
+    std::printf("Heap allocations per tick, %d ticks on the %s platform, TZ %s\n", ticks,
+                qPrintable(QGuiApplication::platformName()),
+                qEnvironmentVariableIsSet("TZ") ? ("set to " + zone).constData() : "unset");
     std::printf("  whole tick, as the timer delivers it: %.2f\n", total / ticks);
     int own = 0;
     for (const auto &[kind, where] : sites)
