@@ -39,3 +39,13 @@ install-autostart: install
 
 uninstall:
 	cmake -D PREFIX="$(PREFIX)" -D AUTOSTART_DIR="$(AUTOSTART_DIR)" -P desktop/uninstall.cmake
+
+# Side by side with xclock and a bare Qt window, then the in-process benchmarks; the
+# allocation count once offscreen and once against a real X server.
+.PHONY: bench
+bench: build
+	bench/compare --tamzo $(BUILD)/app/tamzo --build $(BUILD)/bench
+	$(BUILD)/bench/bench_alloc
+	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" $(BUILD)/bench/bench_alloc
+	$(BUILD)/bench/bench_tick
+	$(BUILD)/bench/bench_controls
