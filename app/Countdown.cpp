@@ -21,7 +21,7 @@ qint64 phaseOf(qint64 nowMSecs)
 
 int remainingSeconds(TDateTime target, qint64 nowMSecs)
 {
-    const qint64 targetMSecs = localReadingToMSecs(target);
+    const qint64 targetMSecs = localReadingToMSecsCached(target);
     if (targetMSecs <= nowMSecs)
         return 0;
     // Round to the nearest second: the count steps down as the clock passes .500.

@@ -2,7 +2,10 @@
 
 #include <QTimeZone>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 
 namespace
 {
@@ -115,6 +118,65 @@ QDateTime localNow()
     if (testClock())
         return testClock()().toLocalTime();
     return QDateTime::currentDateTime();
+}
+
+namespace
+{
+// What the C library's local time depends on: TZ when it is set (the library reads a
+// set TZ once), else the zone file, which it reads again when the file changes.
+struct LocalZone {
+    char tz[256] = {};
+    bool tzSet = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    off_t size = 0;
+
+    // False when the zone cannot be told apart this way (a TZ too long to keep).
+    bool read()
+    {
+        *this = LocalZone();
+        if (const char *value = std::getenv("TZ")) {
+            if (std::strlen(value) >= sizeof tz)
+                return false;
+            std::strcpy(tz, value);
+            tzSet = true;
+            return true;
+        }
+        struct stat st;
+        if (::stat("/etc/localtime", &st) == 0) {
+            device = st.st_dev;
+            inode = st.st_ino;
+            modified = st.st_mtim;
+            size = st.st_size;
+        }
+        return true;
+    }
+    bool operator==(const LocalZone &o) const
+    {
+        return tzSet == o.tzSet && std::strcmp(tz, o.tz) == 0 && device == o.device &&
+               inode == o.inode && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && size == o.size;
+    }
+};
+} // namespace
+
+qint64 localReadingToMSecsCached(TDateTime value)
+{
+    // One thread asks, the strip's tick; the answer is kept for the next second.
+    static bool known = false;
+    static TDateTime lastValue = 0;
+    static qint64 lastMSecs = 0;
+    static LocalZone lastZone;
+    LocalZone zone;
+    const bool comparable = zone.read();
+    if (known && comparable && value == lastValue && zone == lastZone)
+        return lastMSecs;
+    lastMSecs = localReadingToMSecs(value);
+    lastValue = value;
+    lastZone = zone;
+    known = comparable;
+    return lastMSecs;
 }
 
 qint64 nowMSecsSinceEpoch()

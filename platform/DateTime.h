@@ -29,6 +29,11 @@ TDateTime encodeDateTime(const DateTimeParts &parts); // parts must be valid
 // the local time zone's rules (ms since the epoch). A reading that falls into a
 // spring-forward gap maps where the zone's rules put it.
 qint64 localReadingToMSecs(TDateTime value);
+// The same, remembering the last answer: asked again for the same reading while the
+// local zone is the same (TZ, or else the zone file), it answers without converting.
+// A conversion costs the C library a look at the zone file and a heap copy of the
+// zone's name, on every tick of the strip.
+qint64 localReadingToMSecsCached(TDateTime value);
 
 // The local clock with milliseconds. Tests put a clock of their own in its place.
 QDateTime localNow();

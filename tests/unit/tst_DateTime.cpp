@@ -135,6 +135,23 @@ private slots:
         QCOMPARE(remainingSeconds(target, now), seconds);
     }
 
+    // The count remembers the target's instant, but not across a change of zone:
+    // the same reading is another instant in another zone, and the same instant in
+    // a zone file replaced by another.
+    void rememberedTargetFollowsTheZone()
+    {
+        const TDateTime target = at(2027, 1, 1, 0, 0, 0);
+        const qint64 now = instant(2026, 12, 31, 23, 0, 0, 0); // Helsinki
+        QCOMPARE(remainingSeconds(target, now), 3600);
+        QCOMPARE(remainingSeconds(target, now), 3600);
+        qputenv("TZ", "Europe/London"); // two hours behind Helsinki in winter
+        tzset();
+        QCOMPARE(remainingSeconds(target, now), 3 * 3600);
+        qputenv("TZ", "Europe/Helsinki");
+        tzset();
+        QCOMPARE(remainingSeconds(target, now), 3600);
+    }
+
     void injectedClock()
     {
         const QDateTime fixed(QDate(2024, 5, 17), QTime(14, 3, 20, 250), Qt::LocalTime);
