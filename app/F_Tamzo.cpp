@@ -41,11 +41,11 @@ TForm_Tamzo::TForm_Tamzo(QWidget *parent)
     connect(ui->Img_Pienennys, &TImage::OnClick, this, &TForm_Tamzo::Img_PienennysClick);
     connect(ui->Img_Sulje, &TImage::OnClick, this, &TForm_Tamzo::Img_SuljeClick);
 
-    // One tick a second, each landing just after the count steps. The first comes
-    // at the first step after creation, within a second.
+    // One tick a second, each landing just after the count steps. The first comes a
+    // second after creation, with 0 shown until then; it sets the phase for the rest.
     Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &TForm_Tamzo::Timer1Timer);
-    Timer1.start(msecsToNextStep(nowMSecsSinceEpoch()));
+    Timer1.start(1000);
 
     FormCreate();
 }

@@ -64,10 +64,11 @@ private slots:
 
     void showsZeroBeforeTheFirstTick()
     {
-        // Created a moment ago, at 11:59:00.000 by its clock, with a target ahead: no
-        // tick yet; the first one comes when the count first steps, at .502.
+        // Created a moment ago with a target ahead: no tick yet, the first one a
+        // second after creation; that tick sets the phase of the ones after it.
         setTarget(1, 1, 2027, 0, 0, 0);
-        QCOMPARE(Form_Tamzo->Timer1.interval(), 502);
+        QCOMPARE(Form_Tamzo->Timer1.interval(), 1000);
+        QVERIFY(Form_Tamzo->Timer1.isActive());
         QCOMPARE(shown(), 0);
     }
 
