@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 #include <optional>
 
 #if QT_CONFIG(xcb)
@@ -17,10 +18,13 @@ namespace
 std::optional<QPoint> clientPlaceOnX(const QWidget *window)
 {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    const QWindow *handle = window->windowHandle();
+    if (!x11 || !handle)
         return std::nullopt;
     xcb_connection_t *connection = x11->connection();
-    const auto id = static_cast<xcb_window_t>(window->winId());
+    // The window's own id: the widget's copy is stale once the on-top switch has
+    // re-created the platform window.
+    const auto id = static_cast<xcb_window_t>(handle->winId());
     xcb_get_geometry_reply_t *geometry =
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
     if (!geometry)
