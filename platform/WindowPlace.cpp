@@ -17,11 +17,14 @@ namespace
 // The client's top-left corner on its root window, from the X server itself.
 std::optional<QPoint> clientPlaceOnX(const QWidget *window)
 {
+    // Qt answers the X11 interface on other platforms too, with no connection.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return std::nullopt;
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     const QWindow *handle = window->windowHandle();
-    if (!x11 || !handle)
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !handle)
         return std::nullopt;
-    xcb_connection_t *connection = x11->connection();
     // The window's own id: the widget's copy is stale once the on-top switch has
     // re-created the platform window.
     const auto id = static_cast<xcb_window_t>(handle->winId());
