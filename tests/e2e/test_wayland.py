@@ -163,7 +163,7 @@ class NativeWaylandTest(weston.WestonTestCase):
         self.assertEqual(s.x_windows(e2e.STRIP_TITLE), [])
 
         # startSystemMove: weston moves the strip by the pointer's way.
-        s.drag((origin[0] + e2e.TITLE_POINT[0], origin[1] + e2e.TITLE_POINT[1]), DRAG, steps=4)
+        s.drag((origin[0] + e2e.TITLE_POINT[0], origin[1] + e2e.TITLE_POINT[1]), DRAG)
         moved = (origin[0] + DRAG[0], origin[1] + DRAG[1])
         e2e.poll(
             lambda: s.strip_on_screen()[0] == moved, timeout=30, what="the strip at %s" % (moved,)
