@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "ScaleFormFonts.h"
 #include "Settings.h"
+#include "WindowPlace.h"
 #include "ui_F_Tamzo.h"
 
 #include <QApplication>
@@ -68,8 +69,11 @@ void TForm_Tamzo::FormCreate()
 void TForm_Tamzo::FormDestroy()
 {
     TIniFile ini(settingsFile());
-    ini.WriteInteger(SettingsSection, QStringLiteral("Left"), x());
-    ini.WriteInteger(SettingsSection, QStringLiteral("Top"), y());
+    // Under Wayland the strip is never told where it is: the stored place stays.
+    if (windowPlacesKnown()) {
+        ini.WriteInteger(SettingsSection, QStringLiteral("Left"), x());
+        ini.WriteInteger(SettingsSection, QStringLiteral("Top"), y());
+    }
 }
 
 void TForm_Tamzo::Timer1Timer()
@@ -108,6 +112,7 @@ void TForm_Tamzo::SetStayOnTop(bool on)
 {
     if (on == stayOnTop())
         return;
+    syncWindowPlace(this);
     // Changing the flag re-creates the platform window; keep place and visibility.
     const QPoint where = pos();
     const bool visible = isVisible();
@@ -115,6 +120,14 @@ void TForm_Tamzo::SetStayOnTop(bool on)
     move(where);
     if (visible)
         show();
+}
+
+void TForm_Tamzo::setVisible(bool visible)
+{
+    // Learn where the window manager left the strip while it is still there to ask.
+    if (!visible)
+        syncWindowPlace(this);
+    QWidget::setVisible(visible);
 }
 
 void TForm_Tamzo::mousePressEvent(QMouseEvent *event)

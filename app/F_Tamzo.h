@@ -28,6 +28,7 @@ public:
     void SetStayOnTop(bool on);
 
     bool stayOnTop() const;
+    void setVisible(bool visible) override;
 
     std::unique_ptr<Ui::TForm_Tamzo> ui;
     QTimer Timer1;

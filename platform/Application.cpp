@@ -54,4 +54,7 @@ void applyPlatformDefaults()
     // Qt's plain Unix event loop: the GLib one wakes more and costs more per tick, and
     // nothing here needs GLib sources.
     setDefault("QT_NO_GLIB", "1");
+    // Under Wayland a client can neither place its windows nor keep them on top, and
+    // the strip does both: take XWayland where there is one, Wayland only without it.
+    setDefault("QT_QPA_PLATFORM", "xcb;wayland");
 }

@@ -1,0 +1,68 @@
+#include "WindowPlace.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <optional>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
+namespace
+{
+#if QT_CONFIG(xcb)
+// The client's top-left corner on its root window, from the X server itself.
+std::optional<QPoint> clientPlaceOnX(const QWidget *window)
+{
+    // Qt answers the X11 interface on other platforms too, with no connection.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return std::nullopt;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    const QWindow *handle = window->windowHandle();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !handle)
+        return std::nullopt;
+    // The window's own id: the widget's copy is stale once the on-top switch has
+    // re-created the platform window.
+    const auto id = static_cast<xcb_window_t>(handle->winId());
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+    if (!geometry)
+        return std::nullopt;
+    const xcb_window_t root = geometry->root;
+    std::free(geometry);
+    xcb_translate_coordinates_reply_t *place = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, root, 0, 0), nullptr);
+    if (!place)
+        return std::nullopt;
+    const QPoint result(place->dst_x, place->dst_y);
+    std::free(place);
+    return result;
+}
+#endif
+} // namespace
+
+bool windowPlacesKnown()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void syncWindowPlace(QWidget *window)
+{
+#if QT_CONFIG(xcb)
+    if (!window->isWindow() || !window->isVisible() ||
+        !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    const auto client = clientPlaceOnX(window);
+    if (!client || *client == window->geometry().topLeft())
+        return;
+    // The frame kept its offset from the client; asking for the place the window
+    // already has moves nothing on the screen and corrects Qt's record.
+    window->move(window->pos() + (*client - window->geometry().topLeft()));
+#else
+    Q_UNUSED(window);
+#endif
+}

@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""The strip in a Wayland session: weston with XWayland, the real binary in it.
+
+By default the program takes XWayland, where it places itself; as a native Wayland
+client (where there is no X server, or by the user's QT_QPA_PLATFORM) it still runs,
+drags, shows its dialogs and exits, and leaves the stored place alone."""
+
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import tamzo_e2e as e2e  # noqa: E402
+import weston_e2e as weston  # noqa: E402
+
+START = (226, 244)  # (1024 - 120) div 4, (768 - 36) div 3
+STORED = (300, 200)
+DRAG = (40, 30)
+AGAIN = (-30, 60)
+TARGET_KEYS = ("Year", "Month", "Day", "Hour", "Min", "Sec")
+FACE = bytes((192, 192, 192))  # the dialogs' button face
+
+
+LEAD = 7000  # seconds from the settings file's writing to the target
+
+
+def ahead():
+    """A target LEAD seconds from now: its local fields and its epoch time."""
+    target = int(time.time()) + LEAD
+    return e2e.local_fields(target), target
+
+
+def plausible(count, target, since):
+    """Whether `count` is a number the strip may show now for the epoch time `target`,
+    read after epoch time `since`: a tick at most 1.5 s late, rounding either way."""
+    now = time.time()
+    return round(target - now) - 1 <= count <= round(target - since + 1.5) + 1
+
+
+def face_pixels(shot):
+    data = shot._data
+    return sum(1 for i in range(0, len(data), 3) if data[i : i + 3] == FACE)
+
+
+def set_on_top(s):
+    """Ticks "Always on top" in the settings dialog that has just been opened and
+    closes it with OK: the focus starts in the day field, six tabs reach the switch,
+    two more the OK button."""
+    e2e.poll(lambda: face_pixels(s.screenshot()) > 10000, timeout=30, what="the dialog")
+    s.key(*["Tab"] * 6, "space", "Tab", "Tab", "space")
+    e2e.poll(lambda: face_pixels(s.screenshot()) < 1000, timeout=30, what="the dialog to close")
+
+
+class XWaylandTest(weston.WestonTestCase):
+    """No platform chosen, WAYLAND_DISPLAY and DISPLAY both set: the strip is an X client."""
+
+    def test_strip_shows_at_its_place_on_xwayland(self):
+        cases = (
+            ("start position", None, None, START),
+            ("stored position", STORED[0], STORED[1], STORED),
+        )
+        for name, left, top, where in cases:
+            with self.subTest(name):
+                fields, target = ahead()
+                s = self.start(settings=e2e.settings_text(fields, left=left, top=top))
+                s.launch()
+                w = s.wait_x_window(e2e.STRIP_TITLE)
+                # weston's window manager frames the window at 0, 0 first, then
+                # puts the frame where the strip asked to be.
+                e2e.poll(
+                    lambda: s.x_origin(w) == where,
+                    timeout=30,
+                    what=lambda: "the strip at %s, not %s" % (where, s.x_origin(w)),
+                )
+                # weston shows it there, and it counts toward the target.
+                since = time.time()
+                origin, count = s.wait_strip_count(lambda c: c > 0)
+                self.assertEqual(origin, where)
+                self.assertTrue(plausible(count, target, since), count)
+                s.stop()
+
+    def test_drag_on_top_and_close_keep_the_new_place(self):
+        s = self.start(backend="x11", settings=e2e.settings_text(ahead()[0]))
+        s.launch()
+        w = s.wait_x_window(e2e.STRIP_TITLE)
+        e2e.poll(lambda: s.x_origin(w) == START, timeout=30, what="the strip at its start")
+
+        # A press on the title picture hands the move to weston's window manager.
+        s.drag((START[0] + e2e.TITLE_POINT[0], START[1] + e2e.TITLE_POINT[1]), DRAG)
+        moved = (START[0] + DRAG[0], START[1] + DRAG[1])
+        e2e.poll(lambda: s.x_origin(w) == moved, timeout=30, what="the strip at %s" % (moved,))
+        self.assertEqual(s.wait_strip_count(lambda c: c > 0)[0], moved)
+
+        # "Always on top" through the settings dialog, by the keyboard: weston shows
+        # the dialog where its shell puts it, not where XWayland's window manager
+        # keeps its frame, so the X geometry tells no place to click.
+        s.click_at(moved[0] + e2e.DIGITS_POINT[0], moved[1] + e2e.DIGITS_POINT[1])
+        s.wait_x_window(e2e.SETTINGS_TITLE)
+        set_on_top(s)
+        e2e.poll(
+            lambda: not s.x_windows(e2e.SETTINGS_TITLE), timeout=30, what="the dialog to close"
+        )
+        # The switch re-creates the strip's window, which must come back where it
+        # was dragged to.
+        w = s.wait_x_window(e2e.STRIP_TITLE)
+        e2e.poll(lambda: s.x_origin(w) == moved, timeout=30, what="the strip back at %s" % (moved,))
+        self.assertEqual(s.wait_strip_count(lambda c: c > 0)[0], moved)
+        # weston's window manager offers no above state: it takes the request and
+        # leaves the window in its ordinary stacking.
+        self.assertNotIn("_NET_WM_STATE_ABOVE", s.wm_supported())
+
+        # A second drag, then the close glyph: the file holds where the strip ended.
+        s.drag((moved[0] + e2e.TITLE_POINT[0], moved[1] + e2e.TITLE_POINT[1]), AGAIN)
+        moved = (moved[0] + AGAIN[0], moved[1] + AGAIN[1])
+        e2e.poll(lambda: s.x_origin(w) == moved, timeout=30, what="the strip at %s" % (moved,))
+        s.click_at(moved[0] + e2e.CLOSE_POINT[0], moved[1] + e2e.CLOSE_POINT[1])
+        self.assertEqual(s.wait_exit(), 0)
+        stored = s.stored()
+        self.assertEqual((stored.get("Left"), stored.get("Top")), tuple(str(v) for v in moved))
+        self.assertEqual(stored.get("OnTop"), "1")
+
+
+class NativeWaylandTest(weston.WestonTestCase):
+    """The strip as a Wayland client: weston places it, the program cannot know where."""
+
+    def test_without_x_server_falls_back_to_wayland_and_counts(self):
+        fields, target = ahead()
+        s = self.start(settings=e2e.settings_text(fields, left=STORED[0], top=STORED[1]))
+        s.launch(x_display=False)
+        since = time.time()
+        origin, first = s.wait_strip_count(lambda c: c > 0)
+        self.assertTrue(plausible(first, target, since), first)
+        # The count goes on.
+        origin_later, later = s.wait_strip_count(lambda c: c < first)
+        self.assertTrue(plausible(later, target, since), later)
+        self.assertEqual(origin_later, origin)
+
+    def test_user_choice_of_wayland_drags_sets_and_exits(self):
+        # With a stored place and without one: either way the file keeps what it had.
+        for name, place in (("stored place", STORED), ("no stored place", None)):
+            with self.subTest(name):
+                left, top = place or (None, None)
+                s = self.start(
+                    backend="x11", settings=e2e.settings_text(ahead()[0], left=left, top=top)
+                )
+                self.drag_set_and_close(s)
+                stored = s.stored()
+                self.assertEqual(
+                    (stored.get("Left"), stored.get("Top")),
+                    tuple(str(v) for v in place) if place else (None, None),
+                )
+                self.assertEqual(stored.get("OnTop"), "1")
+                self.assertEqual(set(stored) - {"Left", "Top"}, set(TARGET_KEYS) | {"OnTop"})
+                s.stop()
+
+    def drag_set_and_close(self, s):
+        s.launch(platform="wayland")
+        origin, first = s.wait_strip_count(lambda c: c > 0)
+        s.wait_strip_count(lambda c: c < first)
+        # The user's choice wins over the X server that is there.
+        self.assertEqual(s.x_windows(e2e.STRIP_TITLE), [])
+
+        # startSystemMove: weston moves the strip by the pointer's way.
+        s.drag((origin[0] + e2e.TITLE_POINT[0], origin[1] + e2e.TITLE_POINT[1]), DRAG)
+        moved = (origin[0] + DRAG[0], origin[1] + DRAG[1])
+        e2e.poll(
+            lambda: s.strip_on_screen()[0] == moved, timeout=30, what="the strip at %s" % (moved,)
+        )
+
+        s.click_at(moved[0] + e2e.DIGITS_POINT[0], moved[1] + e2e.DIGITS_POINT[1])
+        set_on_top(s)
+
+        # The switch re-created the strip, and weston placed it anew.
+        where, _ = s.wait_strip_count(lambda c: c > 0)
+        s.click_at(where[0] + e2e.CLOSE_POINT[0], where[1] + e2e.CLOSE_POINT[1])
+        self.assertEqual(s.wait_exit(), 0)
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,403 @@
+"""End-to-end fixture for Wayland sessions: weston with XWayland, and Tamzo in it.
+
+weston runs on one of two backends:
+- headless: no screen and no input devices at all (weston offers no seat, so neither
+  Wayland clients nor XWayland get a pointer; XTest on XWayland without a seat brings
+  XWayland 22 down), used for what needs no input;
+- x11, nested in a private Xvfb: the same compositor, shell, XWayland and window
+  manager, with a real seat fed by the Xvfb's pointer and keyboard, which xdotool
+  drives through XTest. weston's output is the Xvfb's top-left 1024 x 768, so a point
+  on the Xvfb is the same point in weston's (and XWayland's) coordinates.
+
+Screenshots come from weston itself (weston-screenshooter; --debug lets a client take
+them), so they show what the compositor shows, Wayland and X windows alike. Teardown
+ends exactly the processes the fixture started, by pid.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+import tamzo_e2e as e2e
+
+OUTPUT = (1024, 768)
+# The nested backend's Xvfb is larger than weston's output: the pointer enters weston's
+# window from this point outside it, and weston takes the place it enters at as its
+# own. Within the window it only adds up the pointer's moves.
+HOST_SCREEN = (OUTPUT[0] + 64, OUTPUT[1] + 64)
+OUTSIDE = (OUTPUT[0] + 32, OUTPUT[1] + 32)
+# Where the pointer rests after a click or a drag, so that weston's cursor covers
+# nothing a screenshot reads.
+PARK = (OUTPUT[0] - 16, OUTPUT[1] - 16)
+_CELL_BODIES = {(0, 99, 49), (0, 255, 156)}  # unlit and lit segment bodies
+
+
+def _start_xvfb(folder, env):
+    """A private Xvfb on a free display number; returns (process, ':N')."""
+    read_fd, write_fd = os.pipe()
+    with open(os.path.join(folder, "xvfb.log"), "wb") as log:
+        proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % HOST_SCREEN]
+            + ["-noreset", "-nolisten", "tcp"],
+            pass_fds=(write_fd,),
+            stdout=subprocess.DEVNULL,
+            stderr=log,
+            env=env,
+        )
+    os.close(write_fd)
+    try:
+        number = b""
+        deadline = time.monotonic() + 30
+        while not number.endswith(b"\n"):
+            if time.monotonic() > deadline or proc.poll() is not None:
+                raise RuntimeError("Xvfb did not start")
+            chunk = os.read(read_fd, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb closed its display pipe")
+            number += chunk
+    except BaseException:
+        proc.kill()
+        proc.wait()
+        raise
+    finally:
+        os.close(read_fd)
+    return proc, ":" + number.decode().strip()
+
+
+def find_strip(shot):
+    """Top-left corner of the strip in a screenshot, found by its LED cells (the first
+    segment pixel in reading order is cell 0's top-left one), or None."""
+    data = shot._data  # 8-bit RGB rows, as screenshot() asks for
+    first = None
+    for body in _CELL_BODIES:
+        at = data.find(bytes(body))
+        while at >= 0 and at % 3:
+            at = data.find(bytes(body), at + 1)
+        if at >= 0 and (first is None or at < first):
+            first = at
+    if first is None:
+        return None
+    cx, cy = e2e.cell_origin(0)
+    origin = (first // 3 % shot.width - cx, first // 3 // shot.width - cy)
+    cells = e2e.read_cells(shot, origin)
+    return origin if e2e.cells_to_count(cells) is not None else None
+
+
+class WestonSession:
+    """weston with XWayland on a private runtime folder, and Tamzo started in it."""
+
+    def __init__(self, backend="headless", settings=None):
+        self.backend = backend
+        self.settings = settings
+        self.folder = None
+        self.xvfb = None
+        self.host_display = None  # the nested backend's Xvfb, where input goes in
+        self.weston = None
+        self.x_display = None  # XWayland's display
+        self.app = None
+        self._env = None
+
+    # -- start and stop --
+
+    def start(self):
+        try:
+            self._start()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def _start(self):
+        self.folder = tempfile.mkdtemp(prefix="tamzo-weston-")
+        home = os.path.join(self.folder, "home")
+        runtime = os.path.join(self.folder, "runtime")
+        os.makedirs(home)
+        os.makedirs(runtime, mode=0o700)
+        env = {
+            k: v
+            for k, v in os.environ.items()
+            if not k.startswith(("QT_", "XDG_", "WAYLAND_")) and k not in ("DISPLAY", "XAUTHORITY")
+        }
+        env.update(HOME=home, XDG_RUNTIME_DIR=runtime)
+
+        command = ["weston", "--backend=%s-backend.so" % self.backend]
+        weston_env = dict(env)
+        if self.backend == "x11":
+            self.xvfb, self.host_display = _start_xvfb(self.folder, env)
+            weston_env["DISPLAY"] = self.host_display
+        command += [
+            "--use-pixman",  # draw, so that screenshots show something
+            "--debug",  # lets weston-screenshooter take them
+            "--idle-time=0",  # no screen lock in a long run
+            "--no-config",
+            "--xwayland",
+            "--socket=tamzo-wayland",
+            "--width=%d" % OUTPUT[0],
+            "--height=%d" % OUTPUT[1],
+            "--log=" + os.path.join(self.folder, "weston.log"),
+        ]
+        with open(os.path.join(self.folder, "weston.out"), "wb") as out:
+            self.weston = subprocess.Popen(
+                command, stdout=out, stderr=subprocess.STDOUT, env=weston_env
+            )
+        # What a Wayland desktop tells its programs; Qt on its own would take Wayland.
+        env.update(WAYLAND_DISPLAY="tamzo-wayland", XDG_SESSION_TYPE="wayland")
+        self._env = env
+
+        # weston picks a free X display number for XWayland and writes it to its log.
+        self.x_display = e2e.poll(self._logged_display, timeout=60, what="weston's X display")
+        env["DISPLAY"] = self.x_display
+        # XWayland starts on the first X connection; its window manager then announces itself.
+        e2e.poll(self._xwm_running, timeout=60, what="XWayland's window manager")
+
+    def _weston_log(self):
+        try:
+            with open(os.path.join(self.folder, "weston.log"), errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
+
+    def _check_weston(self):
+        if self.weston.poll() is not None:
+            raise RuntimeError(
+                "weston exited with %s:\n%s" % (self.weston.returncode, self._weston_log())
+            )
+
+    def _logged_display(self):
+        self._check_weston()
+        m = re.search(r"xserver listening on display (:\d+)", self._weston_log())
+        socket = os.path.join(self._env["XDG_RUNTIME_DIR"], "tamzo-wayland")
+        return m.group(1) if m and os.path.exists(socket) else None
+
+    def _xwm_running(self):
+        self._check_weston()
+        return "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+
+    def launch(self, platform=None, x_display=True):
+        """Copies the binary beside a fresh settings file and starts it; `platform` is
+        the user's QT_QPA_PLATFORM, None for none; without `x_display` the program
+        is not told of XWayland, as in a session that has none."""
+        binary = e2e.tamzo_binary()
+        if binary is None:
+            raise unittest.SkipTest("no tamzo binary: set TAMZO_BIN")
+        self.binary = os.path.join(self.folder, "tamzo")
+        shutil.copy2(binary, self.binary)
+        if self.settings is not None:
+            with open(self.settings_path, "w") as f:
+                f.write(self.settings)
+        env = dict(self._env)
+        if platform is not None:
+            env["QT_QPA_PLATFORM"] = platform
+        if not x_display:
+            del env["DISPLAY"]
+        self.app_log = os.path.join(self.folder, "tamzo.log")
+        with open(self.app_log, "wb") as log:
+            self.app = subprocess.Popen(
+                [self.binary],
+                cwd=os.path.join(self.folder, "home"),
+                stdout=subprocess.DEVNULL,
+                stderr=log,
+                env=env,
+            )
+        return self.app
+
+    @property
+    def settings_path(self):
+        return os.path.join(self.folder, "TAMZO.CFG")
+
+    def stored(self):
+        with open(self.settings_path) as f:
+            return e2e.parse_ini(f.read()).get("Tamzo", {})
+
+    def stop(self):
+        for proc in (self.app, self.weston, self.xvfb):
+            if proc is None or proc.poll() is not None:
+                continue
+            proc.send_signal(signal.SIGTERM)
+            try:
+                proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait(timeout=10)
+        self.app = self.weston = self.xvfb = None
+        if self.folder is not None:
+            shutil.rmtree(self.folder, ignore_errors=True)
+            self.folder = None
+
+    def logs(self):
+        text = ""
+        for name in ("tamzo.log", "weston.log", "weston.out"):
+            try:
+                with open(os.path.join(self.folder, name), "rb") as f:
+                    text += "--- %s ---\n%s\n" % (name, f.read().decode(errors="replace")[-3000:])
+            except (OSError, TypeError):
+                pass
+        return text
+
+    # -- XWayland --
+
+    def x(self, args, check=True):
+        result = subprocess.run(
+            args, env=self._env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30
+        )
+        if check and result.returncode != 0:
+            raise RuntimeError(
+                "%s failed (%d): %s" % (" ".join(args), result.returncode, result.stderr.decode())
+            )
+        return result.stdout.decode(errors="replace")
+
+    def x_windows(self, title):
+        args = ["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(title)]
+        out = self.x(args, check=False)
+        return [int(w) for w in out.split()]
+
+    def wait_x_window(self, title, known=(), timeout=30.0):
+        """The one shown X window named `title` that is not among `known`."""
+
+        def found():
+            self.check_running("waiting for %r" % title)
+            fresh = [w for w in self.x_windows(title) if w not in known]
+            return fresh[0] if len(fresh) == 1 else None
+
+        return e2e.poll(found, timeout=timeout, what="X window %r" % title)
+
+    def x_origin(self, wid):
+        out = self.x(["xwininfo", "-id", str(wid)])
+        return tuple(
+            int(re.search(r"Absolute upper-left %s:\s+(-?\d+)" % axis, out).group(1))
+            for axis in "XY"
+        )
+
+    def x_prop(self, wid, name):
+        return self.x(["xprop", "-id", str(wid), name], check=False)
+
+    def wm_supported(self):
+        return set(re.findall(r"_NET_[A-Z_]+", self.x(["xprop", "-root", "_NET_SUPPORTED"])))
+
+    # -- what weston shows --
+
+    def screenshot(self):
+        shots = tempfile.mkdtemp(dir=self.folder)
+        try:
+            subprocess.run(
+                ["weston-screenshooter"],
+                cwd=shots,
+                env=self._env,
+                stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL,
+                timeout=30,
+                check=True,
+            )
+            (name,) = os.listdir(shots)
+            blob = subprocess.run(
+                ["convert", os.path.join(shots, name), "-depth", "8", "ppm:-"],
+                stdout=subprocess.PIPE,
+                timeout=30,
+                check=True,
+            ).stdout
+        finally:
+            shutil.rmtree(shots, ignore_errors=True)
+        return e2e.Shot.from_ppm(blob)
+
+    def strip_on_screen(self, timeout=30.0):
+        """(origin, count) of the strip as weston shows it, once it shows a number."""
+
+        def seen():
+            self.check_running("waiting for the strip on weston's output")
+            shot = self.screenshot()
+            origin = find_strip(shot)
+            return (origin, e2e.cells_to_count(e2e.read_cells(shot, origin))) if origin else None
+
+        return e2e.poll(seen, timeout=timeout, interval=0.2, what="the strip on weston's output")
+
+    def wait_strip_count(self, accept, timeout=30.0):
+        """Polls weston's output until the strip shows a count that accept() takes."""
+        last = []
+
+        def seen():
+            origin, count = self.strip_on_screen(timeout)
+            last[:] = [(origin, count)]
+            return accept(count) and (origin, count)
+
+        try:
+            return e2e.poll(seen, timeout=timeout, interval=0.2, what="the count")
+        except TimeoutError as e:
+            raise AssertionError("%s; last seen: %s" % (e, last[0] if last else None))
+
+    # -- input, through the nested backend's seat --
+
+    def xdotool(self, *args):
+        if self.host_display is None:
+            raise unittest.SkipTest("weston's headless backend has no input devices")
+        subprocess.run(
+            ["xdotool"] + [str(a) for a in args],
+            env=dict(self._env, DISPLAY=self.host_display),
+            stdout=subprocess.DEVNULL,
+            timeout=30,
+            check=True,
+        )
+
+    def point_at(self, x, y):
+        """Puts weston's pointer at (x, y), entering its window from outside."""
+        self.xdotool("mousemove", "--sync", *OUTSIDE)
+        self.xdotool("mousemove", "--sync", x, y)
+
+    def park(self):
+        self.xdotool("mousemove", "--sync", *PARK)
+
+    def click_at(self, x, y):
+        self.point_at(x, y)
+        self.xdotool("click", 1)
+        self.park()
+
+    def drag(self, start, delta, steps=8):
+        x, y = start
+        self.point_at(x, y)
+        self.xdotool("mousedown", 1)
+        time.sleep(0.1)  # let the press reach the program before the pointer moves
+        for i in range(1, steps + 1):
+            self.xdotool("mousemove", x + delta[0] * i // steps, y + delta[1] * i // steps)
+            time.sleep(0.05)
+        self.xdotool("mouseup", 1)
+        self.park()
+
+    def key(self, *keys):
+        self.xdotool("key", "--delay", 50, *keys)
+
+    # -- the program --
+
+    def check_running(self, doing):
+        if self.app is not None and self.app.poll() is not None:
+            raise RuntimeError(
+                "tamzo exited with %s while %s:\n%s" % (self.app.returncode, doing, self.logs())
+            )
+
+    def wait_exit(self, timeout=30.0):
+        try:
+            return self.app.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("tamzo still running after %.1f s" % timeout)
+
+
+class WestonTestCase(unittest.TestCase):
+    def setUp(self):
+        self._sessions = []
+
+    def start(self, backend="headless", settings=None):
+        session = WestonSession(backend=backend, settings=settings)
+        self._sessions.append(session)
+        return session.start()
+
+    def tearDown(self):
+        outcome = getattr(self, "_outcome", None)
+        failed = outcome is not None and not getattr(outcome, "success", True)
+        for session in self._sessions:
+            if failed:
+                print("\n" + session.logs())
+            session.stop()
+        self._sessions = []
