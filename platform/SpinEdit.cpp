@@ -3,6 +3,7 @@
 #include "Beep.h"
 #include "Numbers.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -118,4 +119,13 @@ void TSpinEdit::resizeEvent(QResizeEvent *)
     m_edit->setGeometry(0, 0, width() - bw, height());
     m_up->setGeometry(width() - bw, 0, bw, half);
     m_down->setGeometry(width() - bw, half, bw, height() - half);
+}
+
+void TSpinEdit::showEvent(QShowEvent *)
+{
+    // A screen reader announces the focused edit, not this frame around it, so the
+    // edit takes the field's name, found by Qt's own rule (accessible name, buddy
+    // label). Labels are in place by the time a field is first shown.
+    if (QAccessibleInterface *field = QAccessible::queryAccessibleInterface(this))
+        m_edit->setAccessibleName(field->text(QAccessible::Name));
 }

@@ -10,6 +10,8 @@
 //    repeats after 400 ms, then every 100 ms.
 //  - typed characters other than digits, signs, the decimal separator and control
 //    characters (Enter excepted) are dropped with a beep.
+//  - the edit inside, which has the keyboard focus, tells assistive technology the
+//    field's name: the spin edit's accessible name, or its buddy label's text.
 
 #include <QWidget>
 
@@ -47,6 +49,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void step(int delta);
