@@ -148,7 +148,11 @@ def press(app_name, button):
             names = [action.get_action_name(i) for i in range(action.get_n_actions())]
             for i, name in enumerate(names):
                 if name.lower() == "press":
-                    return {"pressed": bool(action.do_action(i)), "actions": names}
+                    try:
+                        return {"pressed": bool(action.do_action(i)), "actions": names}
+                    except GLib.Error as e:
+                        # A press that ends the program may take the answer with it.
+                        return {"pressed": None, "error": e.message, "actions": names}
             return {"pressed": False, "why": "no press action", "actions": names}
     return {"pressed": False, "why": "no button %r" % button}
 

@@ -329,7 +329,7 @@ class AccessibilityTest(TamzoTestCase):
             s.click_in(dialog, OK_BUTTON)
             s.wait_window_gone(SETTINGS_TITLE)
             # Now three changes of the count while the listener listens.
-            start = s.read_count()
+            start = s.wait_count(lambda c: True, timeout=30)
             last = s.wait_count(lambda c: c <= start - 3, timeout=30)
         finally:
             events = listener.close()
@@ -358,7 +358,10 @@ class AccessibilityTest(TamzoTestCase):
         s = self.start(settings=settings_text(target, on_top=False, left=300, top=200))
         self.tree()
         self.assertEqual(s.frame_geometry(s.strip()).origin, (300, 200))
-        self.assertTrue(s.probe("press", APP_NAME, "Close")["pressed"])
+        # The program may end before its answer to the press is on its way; what
+        # counts is how it ends.
+        pressed = s.probe("press", APP_NAME, "Close")
+        self.assertIsNot(pressed["pressed"], False, pressed)
         self.assertEqual(s.wait_exit(timeout=30), 0)
         with open(s.settings_path) as f:
             keys = parse_ini(f.read()).get("Tamzo", {})
