@@ -1,6 +1,7 @@
 #include "StdControls.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QMouseEvent>
 
 namespace
@@ -17,10 +18,15 @@ public:
 
     void doAction(const QString &actionName) override
     {
-        if (actionName == pressAction())
-            static_cast<TImage *>(widget())->click();
-        else
+        if (actionName != pressAction()) {
             QAccessibleWidget::doAction(actionName);
+            return;
+        }
+        // A press is a click, and no click reaches a window while a modal dialog
+        // of another window is open; our dialogs are modal to the application.
+        const QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == widget()->window())
+            static_cast<TImage *>(widget())->click();
     }
 };
 

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class TestF_Tamzo : public QObject
 {
@@ -195,6 +196,17 @@ private slots:
             QVERIFY(actions);
             actions->doAction(QAccessibleActionInterface::pressAction());
         };
+        // While the settings dialog is open, a press does what a click does: nothing.
+        bool shownDuringDialog = false;
+        QTimer::singleShot(0, Form_Asetukset, [&] {
+            press(Form_Tamzo->ui->Img_Sulje);
+            shownDuringDialog = Form_Tamzo->isVisible() && Form_Asetukset->isVisible();
+            Form_Asetukset->accept();
+        });
+        Form_Tamzo->ZeDigiClick();
+        QVERIFY(shownDuringDialog);
+        QVERIFY(Form_Tamzo->isVisible());
+
         press(Form_Tamzo->ui->Img_Pienennys);
         QTRY_VERIFY(Form_Tamzo->isMinimized());
         Form_Tamzo->showNormal();

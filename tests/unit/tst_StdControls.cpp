@@ -3,6 +3,8 @@
 #include "StdControls.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QDialog>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -19,6 +21,7 @@ private slots:
         QTest::newRow("right click") << "right click" << 0;
         QTest::newRow("press released outside") << "press released outside" << 0;
         QTest::newRow("press action") << "press action" << 1;
+        QTest::newRow("press action under a modal dialog") << "press action, modal" << 0;
         QTest::newRow("focus action") << "focus action" << 0;
     }
     void imageClick()
@@ -44,6 +47,13 @@ private slots:
             QTest::mousePress(image, Qt::LeftButton, {}, QPoint(3, 3));
             QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(20, 3));
         } else if (how == "press action") {
+            actions->doAction(QAccessibleActionInterface::pressAction());
+        } else if (how == "press action, modal") {
+            QDialog dialog(&parent);
+            dialog.setModal(true);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QCOMPARE(QApplication::activeModalWidget(), &dialog);
             actions->doAction(QAccessibleActionInterface::pressAction());
         } else {
             actions->doAction(QAccessibleActionInterface::setFocusAction());
