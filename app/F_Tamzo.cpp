@@ -9,6 +9,7 @@
 #include "WindowPlace.h"
 #include "ui_F_Tamzo.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -19,12 +20,22 @@ namespace
 {
 constexpr int StripWidth = 120;
 constexpr int StripHeight = 36;
+
+// To assistive technology the strip is a window, not a pane inside one.
+QAccessibleInterface *accessibleStrip(const QString &key, QObject *object)
+{
+    if (key == QLatin1String("TForm_Tamzo") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
 } // namespace
 
 TForm_Tamzo::TForm_Tamzo(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(new Ui::TForm_Tamzo), m_drag(this)
 {
     Form_Tamzo = this;
+    static const bool factoryInstalled = (QAccessible::installFactory(accessibleStrip), true);
+    Q_UNUSED(factoryInstalled);
     ui->setupUi(this);
     setFixedSize(StripWidth, StripHeight);
     setFontFace(this, QStringLiteral("MS Sans Serif"), -13);

@@ -1,12 +1,81 @@
 #include "ZeDigi.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <charconv>
 #include <cstring>
 
+namespace
+{
+// What assistive technology sees of the display: a label, named by its owner, whose
+// text is the count in words. The text is made when it is asked for; no event goes
+// out per tick, so a screen reader is never made to speak once a second.
+class TZeDigiAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit TZeDigiAccessible(TZeDigi *digi) : QAccessibleWidget(digi, QAccessible::StaticText) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        return s;
+    }
+
+    // The words are read only: no selection, no caret, no places on the screen.
+    QString text(int startOffset, int endOffset) const override
+    {
+        return words().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(words().size()); }
+    void selection(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    // Both bases have a text(): keep the widget's (name, description) beside this one.
+    using QAccessibleWidget::text;
+
+private:
+    QString words() const { return TZeDigi::spokenText(static_cast<TZeDigi *>(widget())->Value()); }
+};
+
+QAccessibleInterface *accessibleDigi(const QString &key, QObject *object)
+{
+    if (key == QLatin1String("TZeDigi"))
+        if (auto *digi = qobject_cast<TZeDigi *>(object))
+            return new TZeDigiAccessible(digi);
+    return nullptr;
+}
+} // namespace
+
 TZeDigi::TZeDigi(QWidget *parent) : QWidget(parent)
 {
+    static const bool factoryInstalled = (QAccessible::installFactory(accessibleDigi), true);
+    Q_UNUSED(factoryInstalled);
     // Every pixel is ours: no background pass beneath the display.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -33,6 +102,13 @@ void TZeDigi::setDigis(int digis)
 {
     m_digis = qBound(0, digis, 255);
     repaint();
+}
+
+QString TZeDigi::spokenText(int value)
+{
+    const int shown = qMax(0, value);
+    return shown == 1 ? QStringLiteral("1 second left")
+                      : QStringLiteral("%1 seconds left").arg(shown);
 }
 
 void TZeDigi::SliceGlyphs()

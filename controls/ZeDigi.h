@@ -33,6 +33,10 @@ public:
     // Width of a display with the given number of cells.
     static int widthFor(int digis) { return digis * CellPitch + 1; }
 
+    // The count as a screen reader speaks it: "123 seconds left". It says what the
+    // cells show, so a value below zero reads as 0.
+    static QString spokenText(int value);
+
 signals:
     void OnClick(TZeDigi *sender);
 

@@ -3,6 +3,7 @@
 #include "Beep.h"
 #include "Numbers.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -74,6 +75,11 @@ void TSpinEdit::showEvent(QShowEvent *)
 {
     // Not at polish time: showing the strip polishes the hidden dialogs as well.
     makeEditor();
+    // A screen reader announces the focused edit, not this frame around it, so the
+    // edit takes the field's name, found by Qt's own rule (accessible name, buddy
+    // label). Labels are in place by the time a field is first shown.
+    if (QAccessibleInterface *field = QAccessible::queryAccessibleInterface(this))
+        m_edit->setAccessibleName(field->text(QAccessible::Name));
 }
 
 int TSpinEdit::Value() const

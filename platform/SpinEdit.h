@@ -10,6 +10,8 @@
 //    repeats after 400 ms, then every 100 ms.
 //  - typed characters other than digits, signs, the decimal separator and control
 //    characters (Enter excepted) are dropped with a beep.
+//  - the edit inside, which has the keyboard focus, tells assistive technology the
+//    field's name: the spin edit's accessible name, or its buddy label's text.
 // The editor and its buttons are made when the field is first shown or asked for:
 // until then the text is kept here, and no font is loaded for a field nobody sees.
 

@@ -1,6 +1,43 @@
 #include "StdControls.h"
 
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QMouseEvent>
+
+namespace
+{
+class TImageAccessible : public QAccessibleWidget
+{
+public:
+    explicit TImageAccessible(TImage *image) : QAccessibleWidget(image, QAccessible::Button) {}
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName != pressAction()) {
+            QAccessibleWidget::doAction(actionName);
+            return;
+        }
+        // A press is a click, and no click reaches a window while a modal dialog
+        // of another window is open; our dialogs are modal to the application.
+        const QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == widget()->window())
+            static_cast<TImage *>(widget())->click();
+    }
+};
+
+QAccessibleInterface *accessibleImage(const QString &key, QObject *object)
+{
+    if (key == QLatin1String("TImage"))
+        if (auto *image = qobject_cast<TImage *>(object))
+            return new TImageAccessible(image);
+    return nullptr;
+}
+} // namespace
 
 TPanel::TPanel(QWidget *parent) : QWidget(parent)
 {
@@ -15,7 +52,16 @@ void TPanel::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
-TImage::TImage(QWidget *parent) : QLabel(parent) {}
+TImage::TImage(QWidget *parent) : QLabel(parent)
+{
+    static const bool factoryInstalled = (QAccessible::installFactory(accessibleImage), true);
+    Q_UNUSED(factoryInstalled);
+}
+
+void TImage::click()
+{
+    emit OnClick();
+}
 
 void TImage::mousePressEvent(QMouseEvent *event)
 {
@@ -30,6 +76,6 @@ void TImage::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton && m_pressed) {
         m_pressed = false;
         if (rect().contains(event->position().toPoint()))
-            emit OnClick();
+            click();
     }
 }

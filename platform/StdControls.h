@@ -17,11 +17,16 @@ protected:
 };
 
 // An image view that reports a click: press and release of the left button on it.
+// To assistive technology it is a button, named by its accessible name, whose press
+// action clicks it.
 class TImage : public QLabel
 {
     Q_OBJECT
 public:
     explicit TImage(QWidget *parent = nullptr);
+
+    // What a click does, without the mouse.
+    void click();
 
 signals:
     void OnClick();

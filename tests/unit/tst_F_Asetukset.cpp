@@ -7,6 +7,7 @@
 #include "Settings.h"
 #include "ui_F_Asetukset.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -163,6 +164,46 @@ private slots:
         Form_Asetukset->accept();
         QVERIFY(!ui().Btn_Ok->isDefault() && !ui().Btn_Ok->autoDefault());
         QVERIFY(!ui().Btn_Tietoja->isDefault() && !ui().Btn_Tietoja->autoDefault());
+    }
+
+    void fieldsSayWhichFieldTheyAre_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("name");
+        const char *rows[][2] = {{"Spin_Day", "Day"},     {"Spin_Month", "Month"},
+                                 {"Spin_Year", "Year"},   {"Spin_Hour", "Hours"},
+                                 {"Spin_Min", "Minutes"}, {"Spin_Sec", "Seconds"}};
+        for (const auto &row : rows)
+            QTest::newRow(row[0]) << row[0] << row[1];
+    }
+    void fieldsSayWhichFieldTheyAre()
+    {
+        // A screen reader announces the widget with the keyboard focus, which is the
+        // edit inside a spin edit: that one must say which field it is.
+        QFETCH(QString, field);
+        QFETCH(QString, name);
+        auto *spin = Form_Asetukset->findChild<TSpinEdit *>(field);
+        QVERIFY(spin);
+        Form_Asetukset->show();
+        QVERIFY(QTest::qWaitForWindowActive(Form_Asetukset));
+        spin->setFocus();
+        QTRY_VERIFY(spin->lineEdit()->hasFocus());
+
+        QAccessibleInterface *focused =
+            QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+        QVERIFY(focused);
+        QCOMPARE(focused->role(), QAccessible::EditableText);
+        QCOMPARE(focused->text(QAccessible::Name), name);
+        QCOMPARE(focused->text(QAccessible::Value), spin->text());
+        QAccessibleInterface *whole = QAccessible::queryAccessibleInterface(spin);
+        QCOMPARE(whole->text(QAccessible::Name), name);
+        // The label above the field is its label to assistive technology too (beside
+        // the group box, which labels every field in it).
+        QStringList labels;
+        for (const auto &relation : whole->relations(QAccessible::Label))
+            labels << relation.first->text(QAccessible::Name);
+        QVERIFY2(labels.contains(name), qPrintable(labels.join(", ")));
+        Form_Asetukset->accept();
     }
 };
 

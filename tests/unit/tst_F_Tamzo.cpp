@@ -11,10 +11,12 @@
 #include "ui_F_Asetukset.h"
 #include "ui_F_Tamzo.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class TestF_Tamzo : public QObject
 {
@@ -218,6 +220,85 @@ private slots:
         QCOMPARE(about->parentWidget(), Form_Asetukset);
         QVERIFY(!about->isVisible());
         QCOMPARE(aboutForm(), about);
+    }
+
+    void accessibleNames_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QAccessible::Role>("role");
+        QTest::newRow("window") << "TForm_Tamzo"
+                                << "Tamzo" << QAccessible::Window;
+        QTest::newRow("display") << "ZeDigi"
+                                 << "Countdown" << QAccessible::StaticText;
+        QTest::newRow("minimise glyph") << "Img_Pienennys"
+                                        << "Minimise" << QAccessible::Button;
+        QTest::newRow("close glyph") << "Img_Sulje"
+                                     << "Close" << QAccessible::Button;
+    }
+    void accessibleNames()
+    {
+        QFETCH(QString, widget);
+        QFETCH(QString, name);
+        QFETCH(QAccessible::Role, role);
+        QWidget *w = Form_Tamzo->objectName() == widget ? Form_Tamzo
+                                                        : Form_Tamzo->findChild<QWidget *>(widget);
+        QVERIFY(w);
+        Form_Tamzo->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form_Tamzo));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+        QVERIFY(iface);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        QCOMPARE(iface->role(), role);
+        // Reached from the window, as a screen reader walks the tree.
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(Form_Tamzo);
+        QVERIFY(iface == window || window->indexOfChild(iface) >= 0 ||
+                window->indexOfChild(iface->parent()) >= 0);
+    }
+
+    void displayReadsTheTick()
+    {
+        clock = QDateTime(QDate(2026, 12, 15), QTime(11, 57, 57, 0), Qt::LocalTime);
+        setTarget(15, 12, 2026, 12, 0, 0);
+        QAccessibleTextInterface *text =
+            QAccessible::queryAccessibleInterface(Form_Tamzo->ui->ZeDigi)->textInterface();
+        QVERIFY(text);
+        Form_Tamzo->Timer1Timer();
+        QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("123 seconds left"));
+        clock = QDateTime(QDate(2026, 12, 15), QTime(12, 0, 1, 0), Qt::LocalTime);
+        Form_Tamzo->Timer1Timer();
+        QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("0 seconds left"));
+    }
+
+    void glyphsPressedByAssistiveTechnology()
+    {
+        // The press action does what a click does: minimise, and close the strip.
+        Form_Tamzo->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form_Tamzo));
+        auto press = [](QWidget *glyph) {
+            QAccessibleActionInterface *actions =
+                QAccessible::queryAccessibleInterface(glyph)->actionInterface();
+            QVERIFY(actions);
+            actions->doAction(QAccessibleActionInterface::pressAction());
+        };
+        // While the settings dialog is open, a press does what a click does: nothing.
+        bool shownDuringDialog = false;
+        QTimer::singleShot(0, Form_Asetukset, [&] {
+            press(Form_Tamzo->ui->Img_Sulje);
+            shownDuringDialog = Form_Tamzo->isVisible() && Form_Asetukset->isVisible();
+            Form_Asetukset->accept();
+        });
+        Form_Tamzo->ZeDigiClick();
+        QVERIFY(shownDuringDialog);
+        QVERIFY(Form_Tamzo->isVisible());
+
+        press(Form_Tamzo->ui->Img_Pienennys);
+        QTRY_VERIFY(Form_Tamzo->isMinimized());
+        Form_Tamzo->showNormal();
+        QTRY_VERIFY(!Form_Tamzo->isMinimized());
+        QVERIFY(Form_Tamzo->isVisible());
+        press(Form_Tamzo->ui->Img_Sulje);
+        QVERIFY(!Form_Tamzo->isVisible());
     }
 
     void destroyedInReverseOrder()

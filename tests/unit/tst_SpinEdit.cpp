@@ -2,6 +2,9 @@
 #include "Beep.h"
 #include "SpinEdit.h"
 
+#include <QAccessible>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -203,6 +206,41 @@ private slots:
         QTest::keyClick(f.spin->lineEdit(), Qt::Key_Backspace);
         QCOMPARE(f.spin->text(), QStringLiteral("4"));
         QCOMPARE(beepCount(), before);
+    }
+
+    void editCarriesTheFieldName_data()
+    {
+        QTest::addColumn<QString>("accessibleName");
+        QTest::addColumn<QString>("buddyLabel");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("buddy label") << ""
+                                     << "Minutes"
+                                     << "Minutes";
+        QTest::newRow("own accessible name before the label") << "Width"
+                                                              << "Minutes"
+                                                              << "Width";
+        QTest::newRow("only the group box") << ""
+                                            << ""
+                                            << "Date and time";
+    }
+    void editCarriesTheFieldName()
+    {
+        // The edit inside has the focus, so it is the one a screen reader announces.
+        QFETCH(QString, accessibleName);
+        QFETCH(QString, buddyLabel);
+        QFETCH(QString, name);
+        QGroupBox group(QStringLiteral("Date and time"));
+        auto *spin = new TSpinEdit(&group);
+        spin->setAccessibleName(accessibleName);
+        if (!buddyLabel.isEmpty())
+            (new QLabel(buddyLabel, &group))->setBuddy(spin);
+        group.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&group));
+        QAccessibleInterface *edit = QAccessible::queryAccessibleInterface(spin->lineEdit());
+        QVERIFY(edit);
+        QCOMPARE(edit->role(), QAccessible::EditableText);
+        QCOMPARE(edit->text(QAccessible::Name), name);
+        QCOMPARE(QAccessible::queryAccessibleInterface(spin)->text(QAccessible::Name), name);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "PaintCounter.h"
 #include "ZeDigi.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QTest>
 
@@ -164,6 +165,61 @@ private slots:
                 want.setPixel(18 + x, y, qRgb(0, 0, 0)); // 9 missing
             }
         QCOMPARE(shown(*d), want);
+    }
+
+    void spokenCount_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("many") << 123 << "123 seconds left";
+        QTest::newRow("two") << 2 << "2 seconds left";
+        QTest::newRow("one is singular") << 1 << "1 second left";
+        QTest::newRow("none left") << 0 << "0 seconds left";
+        QTest::newRow("negative reads as what is shown") << -1 << "0 seconds left";
+        QTest::newRow("largest value") << 2147483647 << "2147483647 seconds left";
+    }
+    void spokenCount()
+    {
+        QFETCH(int, value);
+        QFETCH(QString, words);
+        QWidget parent;
+        auto *d = new TZeDigi(&parent);
+        d->setDigiBitmap(flatStrip());
+        d->setAccessibleName(QStringLiteral("Countdown"));
+        d->setValue(value);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(d);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::StaticText);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Countdown"));
+        QVERIFY(iface->state().readOnly);
+        QAccessibleTextInterface *text = iface->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), int(words.size()));
+        QCOMPARE(text->text(0, text->characterCount()), words);
+        QCOMPARE(text->text(0, 3), words.left(3));
+        QCOMPARE(text->selectionCount(), 0);
+    }
+
+    void textFollowsEveryValue()
+    {
+        // One interface lives as long as the display; each read gives the value of now.
+        QWidget parent;
+        auto *d = new TZeDigi(&parent);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(d)->textInterface();
+        QVERIFY(text);
+        const QList<QPair<int, QString>> steps = {{86400, "86400 seconds left"},
+                                                  {86399, "86399 seconds left"},
+                                                  {1, "1 second left"},
+                                                  {0, "0 seconds left"}};
+        for (const auto &[value, words] : steps) {
+            d->setValue(value);
+            QCOMPARE(text->text(0, text->characterCount()), words);
+        }
     }
 };
 

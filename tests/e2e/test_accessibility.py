@@ -1,0 +1,375 @@
+"""What a screen reader sees of Tamzo: the real program on Xvfb with openbox, a
+private D-Bus session bus and the AT-SPI bus of at-spi2-core, read and driven by a
+real AT-SPI client (atspi_probe.py, on libatspi).
+
+Accessibility is switched on as a screen reader does it: the client sets the
+IsEnabled property of org.a11y.Status on the session's org.a11y.Bus before the
+program starts. The bus launcher runs without an X display, so it leaves no
+AT_SPI_BUS property on the root window by which Qt would switch itself on anyway.
+"""
+
+import json
+import os
+import re
+import select
+import signal
+import subprocess
+import time
+import unittest
+
+from tamzo_e2e import (
+    DIGITS_POINT,
+    OK_BUTTON,
+    SETTINGS_TITLE,
+    TamzoSession,
+    TamzoTestCase,
+    local_fields,
+    parse_ini,
+    poll,
+    settings_text,
+)
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PROBE = os.path.join(HERE, "atspi_probe.py")
+# The Debian python, which has the GObject bindings that python3-pyatspi brings.
+SYSTEM_PYTHON = "/usr/bin/python3"
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+APP_NAME = "Tamzo"
+COUNT_WORDS = re.compile(r"^(\d+) seconds? left$")
+
+
+def children_of(pid):
+    """The process ids whose parent is pid."""
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            return [int(p) for p in f.read().split()]
+    except OSError:
+        return []
+
+
+def descendants(pid):
+    found = []
+    for child in children_of(pid):
+        found.append(child)
+        found.extend(descendants(child))
+    return found
+
+
+def end_pid(pid):
+    try:
+        os.kill(pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+
+
+def alive(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().split(") ", 1)[1][0] != "Z"
+    except OSError:
+        return False
+
+
+class AccessibleSession(TamzoSession):
+    """A TamzoSession with its own D-Bus session bus and AT-SPI bus, accessibility
+    switched on before the program starts."""
+
+    def _start_display(self):
+        super()._start_display()
+        self.dbus = self.bus_launcher = self.enabled = None
+        env = dict(self._env)
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        self.dbus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+            stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL,
+            env=env,
+        )
+        address = self.dbus.stdout.readline().decode().strip()
+        if not address:
+            raise RuntimeError("dbus-daemon gave no address")
+        self._env["DBUS_SESSION_BUS_ADDRESS"] = address
+        # No DISPLAY: the launcher then writes no AT_SPI_BUS atom, so it is the
+        # screen reader's switch that turns Qt's bridge on, nothing else.
+        launcher_env = dict(self._env, GSETTINGS_BACKEND="memory")
+        launcher_env.pop("DISPLAY", None)
+        with open(os.path.join(self.folder, "at-spi.log"), "wb") as log:
+            self.bus_launcher = subprocess.Popen(
+                [BUS_LAUNCHER, "--launch-immediately"],
+                stdout=subprocess.DEVNULL,
+                stderr=log,
+                env=launcher_env,
+            )
+        self.enabled = self.probe("enable")
+
+    def probe(self, *args, timeout=90):
+        env = dict(self._env)
+        env.pop("DISPLAY", None)
+        result = subprocess.run(
+            [SYSTEM_PYTHON, PROBE] + list(args),
+            env=env,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+            timeout=timeout,
+        )
+        if result.returncode != 0:
+            raise RuntimeError(
+                "atspi_probe %s failed (%d): %s"
+                % (" ".join(args), result.returncode, result.stderr.decode())
+            )
+        return json.loads(result.stdout.decode().strip().splitlines()[-1])
+
+    def stop(self):
+        # The program first, while its buses are still there; then the buses and
+        # what they started, the registry included, which leaves their tree.
+        self._end(self.app)
+        launcher, dbus = getattr(self, "bus_launcher", None), getattr(self, "dbus", None)
+        helpers = [pid for p in (launcher, dbus) if p is not None for pid in descendants(p.pid)]
+        registry = (getattr(self, "enabled", None) or {}).get("registry")
+        if registry and alive(registry):
+            helpers.append(registry)
+        for proc in (launcher, dbus):
+            self._end(proc)
+            if proc is not None and proc.stdout is not None:
+                proc.stdout.close()
+        for pid in helpers:
+            end_pid(pid)
+        poll(lambda: not any(alive(p) for p in helpers), timeout=10, what="the bus helpers to end")
+        self.bus_launcher = self.dbus = None
+        super().stop()
+
+    @staticmethod
+    def _end(proc):
+        if proc is None or proc.poll() is not None:
+            return
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait(timeout=5)
+
+
+class Listener:
+    """atspi_probe.py listening to the program's events, one JSON line each."""
+
+    def __init__(self, session):
+        env = dict(session._env)
+        env.pop("DISPLAY", None)
+        self.proc = subprocess.Popen(
+            [SYSTEM_PYTHON, PROBE, "listen", APP_NAME],
+            stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL,
+            env=env,
+        )
+        self.events = []
+        self._pending = b""
+        if self._line(timeout=90) != "ready":
+            self.close()
+            raise RuntimeError("the AT-SPI listener did not start")
+
+    def _line(self, timeout):
+        """The next line the listener prints, None at its end or after timeout s."""
+        deadline = time.monotonic() + timeout
+        fd = self.proc.stdout.fileno()
+        while b"\n" not in self._pending:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([fd], [], [], left)[0]:
+                return None
+            chunk = os.read(fd, 4096)
+            if not chunk:
+                return None
+            self._pending += chunk
+        line, self._pending = self._pending.split(b"\n", 1)
+        return line.decode().strip()
+
+    def wait(self, accept, what, timeout=60):
+        """Reads events until one is accepted; returns it."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            line = self._line(deadline - time.monotonic())
+            if line is None:
+                break
+            if line.startswith("{"):
+                event = json.loads(line)
+                self.events.append(event)
+                if accept(event):
+                    return event
+        raise AssertionError("no event for %s; seen: %s" % (what, self.events))
+
+    def close(self):
+        """Ends the listener; returns every event it saw."""
+        if not self.proc.stdin.closed:
+            self.proc.stdin.close()
+        while True:
+            line = self._line(timeout=60)
+            if line is None:
+                break
+            if line.startswith("{") and "listening" not in line:
+                self.events.append(json.loads(line))
+        try:
+            self.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait(timeout=5)
+        self.proc.stdout.close()
+        return self.events
+
+
+def outline(node, depth=0):
+    """The tree as indented lines: role, name, text and actions."""
+    line = "%s%s %r" % ("  " * depth, node["role"], node["name"])
+    if "text" in node:
+        line += " text=%r" % node["text"]
+    if node.get("actions"):
+        line += " actions=%s" % node["actions"]
+    return "\n".join([line] + [outline(c, depth + 1) for c in node["children"]])
+
+
+def find(node, role, name=None):
+    """The first node of the tree with that role (and name), depth first."""
+    if node["role"] == role and (name is None or node["name"] == name):
+        return node
+    for child in node["children"]:
+        hit = find(child, role, name)
+        if hit is not None:
+            return hit
+    return None
+
+
+class AccessibilityTest(TamzoTestCase):
+    def start(self, settings=None):
+        self.session = AccessibleSession(screen=self.screen, settings=settings)
+        self._sessions.append(self.session)
+        self.session.start()
+        return self.session
+
+    def tree(self):
+        """Polls AT-SPI until the application shows its strip with the display."""
+        s = self.session
+
+        def ready():
+            if s.app.poll() is not None:
+                raise RuntimeError("tamzo exited with %s" % s.app.returncode)
+            app = s.probe("tree", APP_NAME)
+            return app if app and find(app, "label", "Countdown") else None
+
+        return poll(ready, timeout=60, interval=0.5, what="Tamzo on the AT-SPI bus")
+
+    def spoken_count(self):
+        """The display's text through AT-SPI, between two counts read from the
+        pixels: (pixels before, words, pixels after)."""
+        s = self.session
+        before = s.read_count()
+        display = find(self.tree(), "label", "Countdown")
+        after = s.read_count()
+        return before, display["text"], after
+
+    def test_strip_as_a_screen_reader_sees_it(self):
+        s = self.start(settings=settings_text(local_fields(time.time() - 60)))
+        self.assertTrue(s.enabled["IsEnabled"])
+        app = self.tree()
+        print("\n" + outline(app))
+        self.assertEqual(app["role"], "application")
+        self.assertEqual(app["name"], APP_NAME)
+        window = find(app, "frame")
+        self.assertIsNotNone(window, app)
+        self.assertEqual(window["name"], "Tamzo")
+        display = find(window, "label", "Countdown")
+        self.assertIsNotNone(display, window)
+        self.assertIn("read-only", display["states"])
+        for name in ("Minimise", "Close"):
+            button = find(window, "push button", name)
+            self.assertIsNotNone(button, "no button %r in %s" % (name, window))
+            self.assertIn("Press", button["actions"])
+            self.assertIn("showing", button["states"])
+
+    def test_display_text_is_the_count(self):
+        """The display's text read through AT-SPI is the count the cells show."""
+        now = time.time()
+        cases = (
+            # The first tick, a second after the start, takes the count off 0.
+            ("target ahead", now + 5000, lambda c: c > 4000),
+            ("target passed", now - 60, lambda c: c == 0),
+        )
+        for label, target, expected in cases:
+            with self.subTest(label):
+                s = self.start(settings=settings_text(local_fields(target)))
+                s.wait_count(expected, timeout=30)
+                before, words, after = self.spoken_count()
+                print("\n%s: pixels %s, AT-SPI %r, pixels %s" % (label, before, words, after))
+                m = COUNT_WORDS.match(words)
+                self.assertIsNotNone(m, words)
+                spoken = int(m.group(1))
+                # The count may step down between the two screenshots, never up.
+                self.assertTrue(before >= spoken >= after, (before, words, after))
+                self.assertTrue(expected(spoken), words)
+                s.stop()
+
+    def test_no_event_per_tick(self):
+        """A listening screen reader hears the dialog's focus move, and nothing from
+        the display while the count runs."""
+        s = self.start(settings=settings_text(local_fields(time.time() + 5000)))
+        self.tree()
+        w = s.strip()
+        s.wait_count(lambda c: c != 0, timeout=30)
+        listener = Listener(s)
+        try:
+            # Something that does warrant events: the settings dialog takes the focus
+            # into its first field. Seen, it also proves that the program knows of
+            # the listener.
+            s.click_in(w, DIGITS_POINT)
+            focus = listener.wait(
+                lambda e: e["type"].startswith("object:state-changed:focused")
+                and e["name"] == "Day",
+                "the day field taking the focus",
+            )
+            dialog = s.wait_window(SETTINGS_TITLE)
+            s.click_in(dialog, OK_BUTTON)
+            s.wait_window_gone(SETTINGS_TITLE)
+            # Now three changes of the count while the listener listens.
+            start = s.wait_count(lambda c: True, timeout=30)
+            last = s.wait_count(lambda c: c <= start - 3, timeout=30)
+        finally:
+            events = listener.close()
+        print(
+            "\nfocus event: %s; count %d -> %d; %d events from Tamzo in all: %s"
+            % (focus, start, last, len(events), sorted({e["type"] for e in events}))
+        )
+        from_display = [e for e in events if e["role"] == "label" and e["name"] == "Countdown"]
+        self.assertEqual(from_display, [])
+        self.assertEqual([e for e in events if e["type"].startswith("object:text-changed")], [])
+
+    def test_minimise_pressed_iconifies(self):
+        s = self.start()
+        self.tree()
+        w = s.strip()
+        self.assertTrue(s.probe("press", APP_NAME, "Minimise")["pressed"])
+        poll(
+            lambda: s.wm_state(w) == "Iconic" or "_NET_WM_STATE_HIDDEN" in s.net_wm_state(w),
+            timeout=10,
+            what="the strip to be iconified",
+        )
+        self.assertIsNone(s.app.poll())
+
+    def test_close_pressed_ends_the_program(self):
+        target = local_fields(time.time() + 3600)
+        s = self.start(settings=settings_text(target, on_top=False, left=300, top=200))
+        self.tree()
+        self.assertEqual(s.frame_geometry(s.strip()).origin, (300, 200))
+        # The program may end before its answer to the press is on its way; what
+        # counts is how it ends.
+        pressed = s.probe("press", APP_NAME, "Close")
+        self.assertIsNot(pressed["pressed"], False, pressed)
+        self.assertEqual(s.wait_exit(timeout=30), 0)
+        with open(s.settings_path) as f:
+            keys = parse_ini(f.read()).get("Tamzo", {})
+        self.assertEqual((keys.get("Left"), keys.get("Top")), ("300", "200"))
+        stored = tuple(int(keys[k]) for k in ("Year", "Month", "Day", "Hour", "Min", "Sec"))
+        self.assertEqual(stored, target)
+        self.assertEqual(keys.get("OnTop"), "0")
+
+
+if __name__ == "__main__":
+    unittest.main()
