@@ -36,6 +36,8 @@ SYSTEM_PYTHON = "/usr/bin/python3"
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 APP_NAME = "Tamzo"
 COUNT_WORDS = re.compile(r"^(\d+) seconds? left$")
+# The settings dialog's fields, as their labels name them.
+FIELD_NAMES = ("Day", "Month", "Year", "Hours", "Minutes", "Seconds")
 
 
 def children_of(pid):
@@ -339,7 +341,17 @@ class AccessibilityTest(TamzoTestCase):
         )
         from_display = [e for e in events if e["role"] == "label" and e["name"] == "Countdown"]
         self.assertEqual(from_display, [])
-        self.assertEqual([e for e in events if e["type"].startswith("object:text-changed")], [])
+        # The dialog's fields are given their text as it first opens; nothing else
+        # changes text while the count runs.
+        self.assertEqual(
+            [
+                e
+                for e in events
+                if e["type"].startswith("object:text-changed")
+                and not (e["role"] == "text" and e["name"] in FIELD_NAMES)
+            ],
+            [],
+        )
 
     def test_minimise_pressed_iconifies(self):
         s = self.start()
