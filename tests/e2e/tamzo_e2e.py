@@ -19,7 +19,7 @@ import tempfile
 import time
 import unittest
 
-STRIP_TITLE = "Tamzo v2.0"
+STRIP_TITLE = "Tamzo"
 SETTINGS_TITLE = "Tamzo - Settings"
 
 # The countdown window's layout, in its own client coordinates.
@@ -482,7 +482,13 @@ class TamzoSession:
             # Exactly one window of that name, so that a window on its way out
             # while its replacement comes up is never taken.
             shown = self.find_windows(title, visible)
-            every = self.find_windows(title, visible=False)
+            # Qt's hidden client leader window bears the application's name, which is
+            # the strip's title too; it has no WM_CLASS.
+            every = [
+                w
+                for w in self.find_windows(title, visible=False)
+                if "WM_CLASS(" in self.prop(w, "WM_CLASS")
+            ]
             return shown[0] if len(shown) == 1 and len(every) == 1 else None
 
         return poll(found, timeout=timeout, what="window %r" % title)
