@@ -133,7 +133,7 @@ class EndingsTest(e2e.TamzoTestCase):
         s = self.start_stored()
         s.launch()
         w = s.strip()
-        os.chmod(s.settings_path, 0o444)  # root writes it all the same; read-only counts
+        os.chmod(s.settings_path, 0o444)  # refused without its write bit, for root too
         known = {w}
         s.app.send_signal(signal.SIGTERM)
         for _ in ("settings dialog", "strip"):
