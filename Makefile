@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test clean sanitize stress-e2e
 
 all: build
 
@@ -49,3 +49,22 @@ bench: build
 	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" $(BUILD)/bench/bench_alloc
 	$(BUILD)/bench/bench_tick
 	$(BUILD)/bench/bench_controls
+
+# Every test, end to end included, on an ASan + UBSan build in a folder of its own.
+# Reports go to files, so that none is lost in a program's own log; any report fails.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_REPORTS = $(CURDIR)/$(SANITIZE_BUILD)/sanitizer-reports
+sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMZO_SANITIZE=ON -DTAMZO_BENCH=OFF
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	rm -rf $(SANITIZE_REPORTS) && mkdir -p $(SANITIZE_REPORTS)
+	cd $(SANITIZE_BUILD) && \
+	ASAN_OPTIONS=log_path=$(SANITIZE_REPORTS)/asan:detect_leaks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=log_path=$(SANITIZE_REPORTS)/ubsan:print_stacktrace=1 \
+	ctest --output-on-failure -j 1; status=$$?; \
+	$(CURDIR)/scripts/sanitize-report $(SANITIZE_REPORTS) && exit $$status
+
+# The end-to-end suites ten times in a row on a machine kept busy.
+stress-e2e: build
+	scripts/stress-e2e $(BUILD)

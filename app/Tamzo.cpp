@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Colors.h"
+#include "Endings.h"
 #include "F_Tamzo.h"
 #include "Forms.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/tamzo.xpm")));
 
     createForms();
+    installEndings();
     Form_Tamzo->show();
     const int status = app.exec();
     destroyForms();

@@ -12,6 +12,7 @@ import grp
 import os
 import pwd
 import re
+import shlex
 import shutil
 import signal
 import subprocess
@@ -19,7 +20,7 @@ import tempfile
 import time
 import unittest
 
-STRIP_TITLE = "Tamzo v2.0"
+STRIP_TITLE = "Tamzo"
 SETTINGS_TITLE = "Tamzo - Settings"
 
 # The countdown window's layout, in its own client coordinates.
@@ -365,20 +366,27 @@ class TamzoSession:
                 timeout=10,
             )
 
+        # openbox runs its start-up command once it manages new windows; its
+        # _NET_SUPPORTING_WM_CHECK comes earlier, and a window mapped in between would
+        # stay unmanaged.
+        ready = os.path.join(self.folder, "openbox-ready")
         with open(os.path.join(self.folder, "openbox.log"), "wb") as log:
             self.openbox = subprocess.Popen(
-                ["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=log, env=env
+                ["openbox", "--sm-disable", "--startup", "touch " + shlex.quote(ready)],
+                stdout=subprocess.DEVNULL,
+                stderr=log,
+                env=env,
             )
-        poll(self._wm_running, timeout=15, what="openbox")
+        poll(lambda: self._wm_ready(ready), timeout=60, what="openbox")
 
-    def _wm_running(self):
+    def _wm_ready(self, ready):
         if self.openbox.poll() is not None:
             raise RuntimeError("openbox exited with %s" % self.openbox.returncode)
-        out = self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
-        return "window id" in out
+        return os.path.exists(ready)
 
-    def launch(self):
-        """Copies the binary into the folder, writes the settings file, starts it."""
+    def launch(self, env=None):
+        """Copies the binary into the folder, writes the settings file, starts it;
+        `env` adds variables to its environment."""
         binary = tamzo_binary()
         if binary is None:
             raise unittest.SkipTest("no tamzo binary: set TAMZO_BIN")
@@ -390,7 +398,7 @@ class TamzoSession:
         command = [self.binary]
         if self.user is not None:
             command = self._as_user(command)
-        env = dict(self._env, QT_QPA_PLATFORM="xcb")
+        env = dict(self._env, QT_QPA_PLATFORM="xcb", **(env or {}))
         self.app_log = os.path.join(self.folder, "tamzo.log")
         self.launched_at = time.time()
         with open(self.app_log, "wb") as log:
@@ -482,7 +490,13 @@ class TamzoSession:
             # Exactly one window of that name, so that a window on its way out
             # while its replacement comes up is never taken.
             shown = self.find_windows(title, visible)
-            every = self.find_windows(title, visible=False)
+            # Qt's hidden client leader window bears the application's name, which is
+            # the strip's title too; it has no WM_CLASS.
+            every = [
+                w
+                for w in self.find_windows(title, visible=False)
+                if "WM_CLASS(" in self.prop(w, "WM_CLASS")
+            ]
             return shown[0] if len(shown) == 1 and len(every) == 1 else None
 
         return poll(found, timeout=timeout, what="window %r" % title)
@@ -632,7 +646,7 @@ class TamzoSession:
 
     # -- the strip --
 
-    def strip(self, timeout=10.0):
+    def strip(self, timeout=30.0):
         return self.wait_window(STRIP_TITLE, timeout)
 
     def read_count(self, wid=None):

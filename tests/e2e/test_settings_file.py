@@ -207,6 +207,7 @@ class SettingsFileTest(e2e.TamzoTestCase):
     def exit_through_two_error_boxes(self, s, w, known):
         """Closes the strip; the settings dialog's writes and then the strip's fail,
         each with an error box, and the program still ends normally."""
+        known.add(w)  # the strip bears the boxes' title too
         message = "Unable to write to %s." % s.settings_path
         expected_ink = render_text_width(message)
         s.click_in(w, e2e.CLOSE_POINT)

@@ -1,0 +1,22 @@
+#pragma once
+// The ways a run ends other than the close glyph. A desktop widget mostly ends with
+// its session, and every such ending must keep what the user set:
+// - SIGTERM, SIGHUP and SIGINT close the open dialogs and the strip, so the run takes
+//   the normal exit (windows destroyed in order, settings written, error boxes where a
+//   write fails, status 0);
+// - a session manager's request to save writes the settings from the windows, without
+//   boxes, and the program goes on; its request to quit ends the run as the signals do;
+// - when the process ends without the normal exit (Qt ends it with exit(1) once the
+//   connection to the display is lost), the settings are written from the windows that
+//   still exist, without boxes.
+
+// Call once the windows exist and before the event loop runs.
+void installEndings();
+
+// Closes the open dialogs and the strip, as the signals do; nothing once the strip is
+// gone.
+void endRun();
+
+// Writes what the windows still alive hold, silently. What the session save and the
+// exit hook do.
+void saveSettingsSilently();
