@@ -68,6 +68,7 @@ void TForm_Tamzo::FormDestroy()
     TIniFile ini(settingsFile());
     ini.WriteInteger(SettingsSection, QStringLiteral("Left"), x());
     ini.WriteInteger(SettingsSection, QStringLiteral("Top"), y());
+    ini.UpdateFile();
 }
 
 void TForm_Tamzo::Timer1Timer()

@@ -282,6 +282,8 @@ void tst_IniFile::writeNumbers()
         ini.WriteBool("Tamzo", "Day", value != 0);
     else
         ini.WriteInteger("Tamzo", "Day", value);
+    QCOMPARE(readBytes(path()), QByteArray("<unreadable>")); // nothing before UpdateFile()
+    ini.UpdateFile();
     QCOMPARE(readBytes(path()), expected);
     if (asBool)
         QCOMPARE(ini.ReadBool("Tamzo", "Day", value == 0), value != 0);
@@ -577,7 +579,9 @@ void tst_IniFile::readOnlyFileRefused()
 
     QVERIFY(!iniWriteString(path(), "Tamzo", "Day", "5"));
     QVERIFY(!iniWriteString(path(), "Tamzo", "Month", "5"));
-    QVERIFY_THROWS_EXCEPTION(TamzoError, TIniFile(path()).WriteInteger("Tamzo", "Day", 5));
+    TIniFile ini(path());
+    ini.WriteInteger("Tamzo", "Day", 5);
+    QVERIFY_THROWS_EXCEPTION(TamzoError, ini.UpdateFile());
     QCOMPARE(readBytes(path()), before);
     QCOMPARE(modeOf(path()), mode_t(mode));
     QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
@@ -595,7 +599,9 @@ void tst_IniFile::errorNamesFullPath()
 
     QString message;
     try {
-        TIniFile("TAMZO.CFG").WriteBool("Tamzo", "OnTop", true);
+        TIniFile ini("TAMZO.CFG");
+        ini.WriteBool("Tamzo", "OnTop", true);
+        ini.UpdateFile();
     } catch (const TamzoError &e) {
         message = QString::fromUtf8(e.what());
     }
@@ -610,7 +616,9 @@ void tst_IniFile::missingFolderFails()
     QCOMPARE(iniReadString(file, "Tamzo", "Day"), QString());
     QString message;
     try {
-        TIniFile(file).WriteString("Tamzo", "Day", "5");
+        TIniFile ini(file);
+        ini.WriteString("Tamzo", "Day", "5");
+        ini.UpdateFile();
     } catch (const TamzoError &e) {
         message = QString::fromUtf8(e.what());
     }
@@ -624,7 +632,9 @@ void tst_IniFile::directoryAtPath()
     QCOMPARE(iniFindString(path(), "Tamzo", "Day"), std::nullopt);
     QCOMPARE(TIniFile(path()).ReadInteger("Tamzo", "Day", 77), 77);
     QVERIFY(!iniWriteString(path(), "Tamzo", "Day", "5"));
-    QVERIFY_THROWS_EXCEPTION(TamzoError, TIniFile(path()).WriteInteger("Tamzo", "Day", 5));
+    TIniFile ini(path());
+    ini.WriteInteger("Tamzo", "Day", 5);
+    QVERIFY_THROWS_EXCEPTION(TamzoError, ini.UpdateFile());
     QVERIFY(QFileInfo(path()).isDir());
     QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
 }
