@@ -57,7 +57,8 @@ QString trimmed(const QString &text)
 // only its very first bytes can be one, so names and values keep theirs.
 QString decodeUtf8(QByteArrayView raw)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                     QStringDecoder::Flag::Stateless);
     return decoder(raw);
 }
 

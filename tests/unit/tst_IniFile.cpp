@@ -460,6 +460,10 @@ void tst_IniFile::readString_data()
     QTest::newRow("UTF-8 names ignore case")
         << QByteArray("[\xC3\x84LY]\n\xC3\x96=1\n") << QString::fromUtf8("\u00E4ly")
         << QString::fromUtf8("\u00F6") << true << "1";
+    QTest::newRow("cut UTF-8 ending a value") << QByteArray("[Tamzo]\nName=a\xC3\n") << "Tamzo"
+                                              << "Name" << true << QString::fromUtf8("a\uFFFD");
+    QTest::newRow("cut UTF-8 ending a key name") << QByteArray("[Tamzo]\nN\xC3=1\nN=2\n") << "Tamzo"
+                                                 << QString::fromUtf8("N\uFFFD") << true << "1";
     QTest::newRow("NUL inside value") << raw("[Tamzo]\nDay=1\0002\n") << "Tamzo"
                                       << "Day" << true << QString("1" + QString(QChar(0)) + "2");
     QTest::newRow("NUL line between keys") << raw("[Tamzo]\n\0\0\0\nDay=2\n") << "Tamzo"
