@@ -5,7 +5,8 @@
 // handling, so each can be checked on its own.
 //
 // Text layout read and written:
-// - The file is bytes; names and values are UTF-8 (invalid sequences read as U+FFFD).
+// - The file is bytes; names and values are UTF-8 (invalid sequences read as U+FFFD; an
+//   unpaired surrogate, which UTF-8 cannot carry, is written as '?').
 //   A UTF-8 byte-order mark at the very start of the file is skipped when reading and
 //   kept when writing; anywhere else, a name or value starting with U+FEFF keeps it.
 // - Lines end at LF; a CR right before the LF belongs to the line end. New lines take
@@ -39,10 +40,10 @@
 //   and its first key line, with no blank line before it. Every line the service adds
 //   ends with a line end; when the line it follows had none (the file's last line), that
 //   line gets one.
-// - Values are trimmed of blanks before they are written. A write fails without touching
-//   the file when a name is empty after trimming, when a name or value holds a CR or LF,
-//   when a section name holds ']', or when a key name holds '=' or begins with '[', ';'
-//   or '#' (it would not read back as that key).
+// - Values are trimmed of blanks before they are written. A write, and with it its
+//   whole batch, fails without touching the file when a name is empty after trimming,
+//   when a name or value holds a CR or LF, when a section name holds ']', or when a key
+//   name holds '=' or begins with '[', ';' or '#' (it would not read back as that key).
 // - A batch of writes is applied to the text in order and reaches the file as one
 //   replacement, or not at all: a kill or a failure leaves the old file or the new one,
 //   never a part of the batch. The new content goes to a temporary file in the same
@@ -58,10 +59,11 @@
 //   beside a program installed by the administrator) cannot have a new file beside it,
 //   so it is rewritten in place by one write at its start, a shorter content padded with
 //   line ends to the old length, and the length is cut after that. A kill in between
-//   leaves the new settings followed by empty lines. The kernel ends a write for a kill
-//   only between pages, so this holds for files of up to a page (4 KiB); a settings file
-//   is a few hundred bytes. A write the file-size limit or a full disk would cut short is
-//   refused before a byte changes.
+//   leaves the new settings followed by empty lines, which then stay as such. The
+//   kernel ends a write for a kill only between pages, so this holds for files of up to
+//   a page (4 KiB); a settings file is a few hundred bytes. A write the file-size limit
+//   would cut short is refused before a byte changes, and so is one that grows the file
+//   on a full disk where the file system can reserve room ahead (fallocate).
 // - A write that cannot be made whole fails: a full disk, a file-size limit (the program
 //   ignores SIGXFSZ, so the write reports the failure instead of ending the process).
 // - A file that is read-only for the user is refused. The superuser passes every access

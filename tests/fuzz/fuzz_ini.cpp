@@ -70,6 +70,7 @@ struct Reference {
     struct Line {
         enum { Other, Header, Key } kind = Other;
         QString name;
+        QString folded; // the name case-folded, for matching
         QString value;
     };
     QList<Line> lines;
@@ -95,13 +96,14 @@ struct Reference {
                 line.name = trim(s.left(eq));
                 line.value = trim(s.mid(eq + 1));
             }
+            line.folded = line.name.toCaseFolded();
             lines << line;
         }
     }
 
     std::optional<QString> find(const QString &section, const QString &key) const
     {
-        const QString s = trim(section), k = trim(key);
+        const QString s = trim(section).toCaseFolded(), k = trim(key).toCaseFolded();
         if (s.isEmpty() || k.isEmpty())
             return std::nullopt;
         bool inside = false;
@@ -109,8 +111,8 @@ struct Reference {
             if (line.kind == Line::Header) {
                 if (inside)
                     return std::nullopt; // only the first section of the name counts
-                inside = sameName(line.name, s);
-            } else if (inside && line.kind == Line::Key && sameName(line.name, k)) {
+                inside = line.folded == s;
+            } else if (inside && line.kind == Line::Key && line.folded == k) {
                 return line.value;
             }
         }
