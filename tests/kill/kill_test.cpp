@@ -242,12 +242,14 @@ Figures torture(Runner &runner, int kills, QRandomGenerator &random)
             fail("a kill left a file that is neither the old nor a new one", after);
         if (after != states[state])
             ++figures.padded;
-        if (state == 0)
-            ++figures.untouched;
-        else if (state == states.size() - 1)
-            ++figures.allDone;
-        else
-            ++figures.between;
+        if (WIFSIGNALED(status)) {
+            if (state == 0)
+                ++figures.untouched;
+            else if (state == states.size() - 1)
+                ++figures.allDone;
+            else
+                ++figures.between;
+        }
         if (folderNames(runner.dir()).size() > 1)
             ++figures.tempLeft;
 
@@ -295,9 +297,10 @@ int main(int argc, char **argv)
     for (const Way way : {Way{"replace", false}, Way{"in place", true}}) {
         Runner runner(writer, rootName, way.inPlace);
         const Figures f = torture(runner, kills, random);
-        std::printf("%-8s: %d kills (+%d writers done first): file untouched %d, between "
-                    "batches %d, all batches %d; padded in place %d; temporary file left %d, "
-                    "removed by the next run; old-or-new held after every kill\n",
+        std::printf("%-8s: %d kills (and %d writers done before their kill); the kill left "
+                    "the file untouched %d, between batches %d, after all batches %d; padded "
+                    "in place %d; temporary file left %d, removed by the next run; "
+                    "old-or-new held after every kill\n",
                     way.name, f.kills, f.finishedFirst, f.untouched, f.between, f.allDone, f.padded,
                     f.tempLeft);
     }
