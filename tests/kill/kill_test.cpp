@@ -180,7 +180,9 @@ int matchState(const QList<QByteArray> &states, const QByteArray &bytes, bool in
     for (int i = int(states.size()) - 1; i >= 0; --i) {
         if (bytes == states[i])
             return i;
-        if (inPlace && bytes.startsWith(states[i]) &&
+        // padded to the length of the file the batch found
+        if (inPlace && i > 0 && bytes.size() == states[i - 1].size() &&
+            bytes.startsWith(states[i]) &&
             bytes.sliced(states[i].size()).count('\n') == bytes.size() - states[i].size())
             return i;
     }
