@@ -284,8 +284,7 @@ int main(int argc, char **argv)
         argc > 3 ? quint32(std::strtoul(argv[3], nullptr, 10)) : quint32(std::time(nullptr));
     QRandomGenerator random(seed);
 
-    const char *tmp = std::getenv("TMPDIR");
-    QByteArray rootName = QByteArray(tmp && *tmp ? tmp : "/tmp") + "/tamzo-kill-XXXXXX";
+    QByteArray rootName = QFile::encodeName(QDir::tempPath()) + "/tamzo-kill-XXXXXX";
     if (!::mkdtemp(rootName.data()))
         fail("mkdtemp");
     ::chmod(rootName.constData(), 0755);
