@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test clean sanitize stress-e2e
+.PHONY: all deps build run test clean sanitize stress-e2e torture fuzz
 
 all: build
 
@@ -20,6 +20,20 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j 1
+
+# The kill test with thousands of kills per way of writing the settings file.
+TORTURE_KILLS ?= 3000
+torture: build
+	$(BUILD)/tests/kill/kill_test $(BUILD)/tests/kill/ini_writer $(TORTURE_KILLS)
+
+# libFuzzer harnesses, built with clang in a folder of their own, FUZZ_SECONDS each.
+FUZZ_SECONDS ?= 180
+FUZZ_BUILD ?= build-fuzz
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTAMZO_FUZZ=ON -DTAMZO_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_ini fuzz_integer
+	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)

@@ -88,6 +88,7 @@ void TForm_Asetukset::FormDestroy()
     for (const auto &f : fields)
         ini.WriteInteger(SettingsSection, QLatin1String(f.key), f.spin->Value());
     ini.WriteBool(SettingsSection, QStringLiteral("OnTop"), ui->CheckBox_Paalla->isChecked());
+    ini.UpdateFile();
 }
 
 void TForm_Asetukset::Btn_OkClick()

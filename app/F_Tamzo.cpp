@@ -85,6 +85,7 @@ void TForm_Tamzo::FormDestroy()
         ini.WriteInteger(SettingsSection, QStringLiteral("Left"), x());
         ini.WriteInteger(SettingsSection, QStringLiteral("Top"), y());
     }
+    ini.UpdateFile();
 }
 
 void TForm_Tamzo::Timer1Timer()

@@ -5,9 +5,11 @@
 #include "Forms.h"
 
 #include <QIcon>
+#include <csignal>
 
 int main(int argc, char **argv)
 {
+    std::signal(SIGXFSZ, SIG_IGN); // past a file-size limit a write fails, as on a full disk
     applyPlatformDefaults();
     TApplication app(argc, argv);
     // The application title. Not Qt's display name, which it would append to

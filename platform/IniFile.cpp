@@ -9,10 +9,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,9 +53,18 @@ QString trimmed(const QString &text)
     return text.sliced(begin, end - begin);
 }
 
+// QString::fromUtf8() drops a leading U+FEFF as a byte-order mark; inside the file
+// only its very first bytes can be one, so names and values keep theirs.
+QString decodeUtf8(QByteArrayView raw)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                     QStringDecoder::Flag::Stateless);
+    return decoder(raw);
+}
+
 bool sameName(QByteArrayView raw, const QString &name)
 {
-    return QString::fromUtf8(raw).compare(name, Qt::CaseInsensitive) == 0;
+    return decodeUtf8(raw).compare(name, Qt::CaseInsensitive) == 0;
 }
 
 // One line: its content is [start, end), its line end [end, next).
@@ -318,19 +331,85 @@ bool writeAll(int fd, const QByteArray &content)
     return true;
 }
 
-// A temporary file beside the target. Unnamed (O_TMPFILE) where the file system allows,
-// so a process killed while writing leaves nothing behind; it gets a name only once its
-// content is on disk. Whatever is still open or named at destruction is cleaned away.
+// Temporary files are named ".<file>.<6 letters or digits>.tmp" beside the file. The
+// writer holds an exclusive flock() on its temporary file from before it has a name
+// until it has been renamed over the file, so one that can be locked is left over from a
+// killed writer and may go; one that cannot belongs to a copy still writing.
+constexpr int TempLetters = 6;
+const QByteArray TempSuffix(".tmp");
+
+QByteArray tempPrefix(const QByteArray &base)
+{
+    return '.' + base + '.';
+}
+
+bool isTempName(QByteArrayView name, const QByteArray &base)
+{
+    const QByteArray prefix = tempPrefix(base);
+    if (name.size() != prefix.size() + TempLetters + TempSuffix.size() ||
+        !name.startsWith(prefix) || !name.endsWith(TempSuffix))
+        return false;
+    for (const char c : name.sliced(prefix.size(), TempLetters))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+QByteArray randomLetters()
+{
+    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray letters(TempLetters, Qt::Uninitialized);
+    for (char &c : letters)
+        c = alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet - 1))];
+    return letters;
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the temporary files of writers that were killed. Only our own names, only
+// regular files, and only those whose lock we get; the name is checked to still be the
+// locked file, so a name that has just been renamed over the settings file is not hit.
+void removeStaleTempFiles(const QByteArray &dir, const QByteArray &base)
+{
+    DIR *folder = ::opendir(dir.constData());
+    if (!folder)
+        return;
+    const int dirFd = ::dirfd(folder);
+    while (const struct dirent *entry = ::readdir(folder)) {
+        if (!isTempName(entry->d_name, base))
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name,
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened, named;
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            sameFile(opened, named))
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(folder);
+}
+
+// A locked temporary file beside the target. Unnamed (O_TMPFILE) where the file system
+// allows, so a process killed while writing leaves nothing behind; it gets a name only
+// once its content is on disk, and keeps its lock until it has been renamed. Whatever is
+// still open or named at destruction is cleaned away.
 class TempFile
 {
 public:
     TempFile(const QByteArray &dir, const QByteArray &base) : m_dir(dir), m_base(base) {}
     ~TempFile()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
         if (!m_name.isEmpty())
             ::unlink(m_name.constData());
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
     TempFile(const TempFile &) = delete;
     TempFile &operator=(const TempFile &) = delete;
@@ -338,16 +417,27 @@ public:
     bool openUnnamed()
     {
         m_fd = ::open(m_dir.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        return m_fd >= 0;
+        return m_fd >= 0 && ::flock(m_fd, LOCK_EX) == 0;
     }
+    // A named file exists a moment before its lock: a cleaner may take it in between.
+    // Once locked, a file that lost its name is dropped and another one made.
     bool openNamed()
     {
-        QByteArray name = prefix() + "XXXXXX";
-        m_fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (m_fd < 0)
-            return false;
-        m_name = name;
-        return true;
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            QByteArray name = prefix() + QByteArray(TempLetters, 'X') + TempSuffix;
+            const int fd = ::mkostemps(name.data(), int(TempSuffix.size()), O_CLOEXEC);
+            if (fd < 0)
+                return false;
+            struct stat opened, named;
+            if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &opened) == 0 &&
+                ::lstat(name.constData(), &named) == 0 && sameFile(opened, named)) {
+                m_fd = fd;
+                m_name = name;
+                return true;
+            }
+            ::close(fd);
+        }
+        return false;
     }
     int fd() const { return m_fd; }
 
@@ -358,8 +448,7 @@ public:
             return true;
         const QByteArray proc = "/proc/self/fd/" + QByteArray::number(m_fd);
         for (int attempt = 0; attempt < 16; ++attempt) {
-            const QByteArray name =
-                prefix() + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+            const QByteArray name = prefix() + randomLetters() + TempSuffix;
             int rc =
                 ::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW);
             if (rc != 0 && errno != EEXIST)
@@ -373,23 +462,20 @@ public:
         }
         return false;
     }
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-    // After the rename the name belongs to the target.
+    // After the rename the name belongs to the target. The lock is let go only then.
     bool renameTo(const QByteArray &target)
     {
         if (::rename(m_name.constData(), target.constData()) != 0)
             return false;
         m_name.clear();
+        const int fd = m_fd;
+        m_fd = -1;
+        ::close(fd); // the content was already flushed; a late error changes nothing
         return true;
     }
 
 private:
-    QByteArray prefix() const { return m_dir + "/." + m_base + '.'; }
+    QByteArray prefix() const { return m_dir + '/' + tempPrefix(m_base); }
 
     QByteArray m_dir;
     QByteArray m_base;
@@ -419,7 +505,7 @@ Replace replaceWith(const QByteArray &target, const QByteArray &content, const s
         if (::fchmod(temp.fd(), old->st_mode & 07777) != 0)
             return Replace::Failed;
     } else if (!unnamed) {
-        // mkostemp() makes 0600; a new settings file gets what any new file would
+        // mkostemps() makes 0600; a new settings file gets what any new file would
         if (::fchmod(temp.fd(), 0666 & ~currentUmask()) != 0)
             return Replace::Failed;
     }
@@ -428,7 +514,7 @@ Replace replaceWith(const QByteArray &target, const QByteArray &content, const s
         return Replace::Failed;
     if (!temp.link())
         return unnamed ? Replace::Unsupported : Replace::Failed;
-    if (!temp.close() || !temp.renameTo(target))
+    if (!temp.renameTo(target))
         return Replace::Failed;
 
     // Make the rename itself durable; a failure here no longer risks the content.
@@ -450,17 +536,41 @@ bool replaceFile(const QByteArray &target, const QByteArray &content, const stru
     return false;
 }
 
-// For a file the user may write in a folder the user may not: no new file can
-// stand beside it, so the old one takes the content itself. The new bytes go in
-// first and the length is cut after, so an old tail is never lost before its
-// replacement is written.
+// For a file the user may write in a folder the user may not: no new file can stand
+// beside it, so the old one takes the content itself, in one write at its start. A
+// shorter content is padded with line ends to the old length and the length is cut
+// after, so a kill in between leaves the new settings and some empty lines, never an
+// old tail. The kernel stops a write for a kill only between pages, so a file of up to
+// a page changes whole. A write that could stop half-way for want of room is refused
+// before a byte changes.
 bool overwriteInPlace(const QByteArray &target, const QByteArray &content)
 {
     const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool ok =
-        writeAll(fd, content) && ::ftruncate(fd, off_t(content.size())) == 0 && ::fsync(fd) == 0;
+    struct stat info;
+    bool ok = ::fstat(fd, &info) == 0;
+    QByteArray bytes = content;
+    if (ok && bytes.size() < info.st_size)
+        bytes.append(qsizetype(info.st_size) - bytes.size(), '\n');
+
+    // The file-size limit would cut the write short (the program ignores SIGXFSZ).
+    struct rlimit limit;
+    if (ok && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        rlim_t(bytes.size()) > limit.rlim_cur)
+        ok = false;
+    // Room for a longer content is taken first, so a full disk fails before the write.
+    if (ok && bytes.size() > info.st_size &&
+        ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS)
+        ok = false;
+    if (ok) {
+        ssize_t n;
+        do
+            n = ::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0);
+        while (n < 0 && errno == EINTR);
+        ok = n == bytes.size() && ::ftruncate(fd, off_t(content.size())) == 0 && ::fsync(fd) == 0;
+    }
     return ::close(fd) == 0 && ok;
 }
 
@@ -480,23 +590,43 @@ bool isHexDigit(QChar c, int &digit)
 
 } // namespace
 
-std::optional<QString> iniFindString(const QString &path, const QString &section,
-                                     const QString &key)
+std::optional<QString> iniTextFind(const QByteArray &text, const QString &section,
+                                   const QString &key)
 {
     const QString sectionName = trimmed(section);
     const QString keyName = trimmed(key);
-    if (path.isEmpty() || sectionName.isEmpty() || keyName.isEmpty())
+    if (sectionName.isEmpty() || keyName.isEmpty())
+        return std::nullopt;
+    const Location where = locate(text, sectionName, keyName);
+    if (!where.keyFound)
+        return std::nullopt;
+    const QByteArrayView value(text.constData() + where.valueStart,
+                               where.keyLine.end - where.valueStart);
+    return decodeUtf8(trimmed(value));
+}
+
+bool iniTextWrite(QByteArray &text, const QString &section, const QString &key,
+                  const QString &value)
+{
+    const QString sectionName = trimmed(section);
+    const QString keyName = trimmed(key);
+    const QString valueText = trimmed(value);
+    if (!validNames(sectionName, keyName) || hasLineBreak(valueText))
+        return false;
+    text = withValue(text, sectionName, keyName, valueText);
+    return true;
+}
+
+std::optional<QString> iniFindString(const QString &path, const QString &section,
+                                     const QString &key)
+{
+    if (path.isEmpty())
         return std::nullopt;
     QByteArray data;
     struct stat info;
     if (readFile(QFile::encodeName(path), data, info) != ReadResult::Ok)
         return std::nullopt;
-    const Location where = locate(data, sectionName, keyName);
-    if (!where.keyFound)
-        return std::nullopt;
-    const QByteArrayView value(data.constData() + where.valueStart,
-                               where.keyLine.end - where.valueStart);
-    return QString::fromUtf8(trimmed(value));
+    return iniTextFind(data, section, key);
 }
 
 QString iniReadString(const QString &path, const QString &section, const QString &key)
@@ -504,15 +634,10 @@ QString iniReadString(const QString &path, const QString &section, const QString
     return iniFindString(path, section, key).value_or(QString());
 }
 
-bool iniWriteString(const QString &path, const QString &section, const QString &key,
-                    const QString &value)
+bool iniWriteStrings(const QString &path, const QList<IniEntry> &entries)
 {
-    const QString sectionName = trimmed(section);
-    const QString keyName = trimmed(key);
-    const QString text = trimmed(value);
-    if (path.isEmpty() || !validNames(sectionName, keyName) || hasLineBreak(text))
+    if (path.isEmpty())
         return false;
-
     const QByteArray target = resolveLinks(QFile::encodeName(path));
     if (target.isEmpty() || target.endsWith('/'))
         return false;
@@ -525,12 +650,26 @@ bool iniWriteString(const QString &path, const QString &section, const QString &
     if (exists && !writableByUser(target, info))
         return false;
 
-    const QByteArray content = withValue(data, sectionName, keyName, text);
+    QByteArray content = data;
+    for (const IniEntry &entry : entries)
+        if (!iniTextWrite(content, entry.section, entry.key, entry.value))
+            return false;
+
+    const QByteArray dir = directoryOf(target);
+    const bool dirWritable = ::access(dir.constData(), W_OK) == 0;
+    if (dirWritable)
+        removeStaleTempFiles(dir, target.sliced(target.lastIndexOf('/') + 1));
     if (exists && content == data)
         return true;
-    if (exists && ::access(directoryOf(target).constData(), W_OK) != 0)
+    if (exists && !dirWritable)
         return overwriteInPlace(target, content);
     return replaceFile(target, content, exists ? &info : nullptr);
+}
+
+bool iniWriteString(const QString &path, const QString &section, const QString &key,
+                    const QString &value)
+{
+    return iniWriteStrings(path, {{section, key, value}});
 }
 
 bool parseIniInteger(const QString &input, int &value)
@@ -584,10 +723,7 @@ bool TIniFile::ReadBool(const QString &section, const QString &key, bool default
 
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    if (!iniWriteString(m_fileName, section, key, value))
-        throw TamzoError(QStringLiteral("Unable to write to %1")
-                             .arg(QFileInfo(m_fileName).absoluteFilePath())
-                             .toStdString());
+    m_pending.append({section, key, value});
 }
 
 void TIniFile::WriteInteger(const QString &section, const QString &key, int value)
@@ -598,6 +734,15 @@ void TIniFile::WriteInteger(const QString &section, const QString &key, int valu
 void TIniFile::WriteBool(const QString &section, const QString &key, bool value)
 {
     WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniFile::UpdateFile()
+{
+    const QList<IniEntry> entries = std::exchange(m_pending, {});
+    if (!entries.isEmpty() && !iniWriteStrings(m_fileName, entries))
+        throw TamzoError(QStringLiteral("Unable to write to %1")
+                             .arg(QFileInfo(m_fileName).absoluteFilePath())
+                             .toStdString());
 }
 
 QString settingsFilePath()

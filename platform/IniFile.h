@@ -1,10 +1,14 @@
 #pragma once
-// The INI file service behind the settings file: one key read or written per call,
-// everything else in the file left byte for byte as it was.
+// The INI file service behind the settings file: keys are read one per call and written
+// in batches, one replacement of the file per batch, everything else in the file left
+// byte for byte as it was. The text editing (bytes in, bytes out) is apart from the file
+// handling, so each can be checked on its own.
 //
 // Text layout read and written:
-// - The file is bytes; names and values are UTF-8 (invalid sequences read as U+FFFD).
-//   A UTF-8 byte-order mark at the start is skipped when reading and kept when writing.
+// - The file is bytes; names and values are UTF-8 (invalid sequences read as U+FFFD; an
+//   unpaired surrogate, which UTF-8 cannot carry, is written as '?').
+//   A UTF-8 byte-order mark at the very start of the file is skipped when reading and
+//   kept when writing; anywhere else, a name or value starting with U+FEFF keeps it.
 // - Lines end at LF; a CR right before the LF belongs to the line end. New lines take
 //   the style of the file's first line end (CRLF or LF); LF for a file that has none.
 // - Blanks are space, tab, CR, VT and FF. They are trimmed around section names, key
@@ -36,28 +40,57 @@
 //   and its first key line, with no blank line before it. Every line the service adds
 //   ends with a line end; when the line it follows had none (the file's last line), that
 //   line gets one.
-// - Values are trimmed of blanks before they are written. A write fails without touching
-//   the file when a name is empty after trimming, when a name or value holds a CR or LF,
-//   when a section name holds ']', or when a key name holds '=' or begins with '[', ';'
-//   or '#' (it would not read back as that key).
-// - A write never leaves the file half-written: the new content goes to a temporary file
-//   in the same folder (unnamed while it is written where the file system allows, so a
-//   killed process leaves nothing behind), is flushed to disk and renamed over the file.
+// - Values are trimmed of blanks before they are written. A write, and with it its
+//   whole batch, fails without touching the file when a name is empty after trimming,
+//   when a name or value holds a CR or LF, when a section name holds ']', or when a key
+//   name holds '=' or begins with '[', ';' or '#' (it would not read back as that key).
+// - A batch of writes is applied to the text in order and reaches the file as one
+//   replacement, or not at all: a kill or a failure leaves the old file or the new one,
+//   never a part of the batch. The new content goes to a temporary file in the same
+//   folder, ".<name>.<6 letters or digits>.tmp", unnamed while it is written where the
+//   file system allows. It is flushed to disk, named and renamed over the file, and its
+//   writer holds an flock() on it throughout. A kill between naming and renaming leaves
+//   it behind; the next batch written to a folder it may write removes every such file
+//   whose lock it gets, and so never one that another running copy is still writing.
 //   The file keeps its permission bits and, where allowed, its owner. A symbolic link is
-//   followed, and the file it points to is replaced; the link stays. A write that would
+//   followed, and the file it points to is replaced; the link stays. A batch that would
 //   not change the content does not touch the file.
 //   The one exception: a file the user may write in a folder the user may not (say,
 //   beside a program installed by the administrator) cannot have a new file beside it,
-//   so it is rewritten in place: the new bytes first, then the length cut to them.
+//   so it is rewritten in place by one write at its start, a shorter content padded with
+//   line ends to the old length, and the length is cut after that. A kill in between
+//   leaves the new settings followed by empty lines, which then stay as such. The
+//   kernel ends a write for a kill only between pages, so this holds for files of up to
+//   a page (4 KiB); a settings file is a few hundred bytes. A write the file-size limit
+//   would cut short is refused before a byte changes, and so is one that grows the file
+//   on a full disk where the file system can reserve room ahead (fallocate).
+// - A write that cannot be made whole fails: a full disk, a file-size limit (the program
+//   ignores SIGXFSZ, so the write reports the failure instead of ending the process).
 // - A file that is read-only for the user is refused. The superuser passes every access
 //   check, so for the superuser a file without its owner's write bit counts as read-only:
 //   the refusal then does not depend on who runs the program.
 
+#include <QList>
 #include <QString>
 #include <optional>
 
 // The largest file the service parses.
 constexpr qint64 MaxIniFileSize = 16 * 1024 * 1024;
+
+// The text editing alone, by the rules above.
+// The value text of a key in INI text; nothing when the section or the key is missing.
+std::optional<QString> iniTextFind(const QByteArray &text, const QString &section,
+                                   const QString &key);
+// Sets a key's value text in INI text, adding the key and the section when needed; false,
+// with the text untouched, for a name or value that would not read back.
+bool iniTextWrite(QByteArray &text, const QString &section, const QString &key,
+                  const QString &value);
+
+struct IniEntry {
+    QString section;
+    QString key;
+    QString value;
+};
 
 // The value text of a key; nothing when the file, the section or the key is missing or
 // the file cannot be read.
@@ -65,8 +98,11 @@ std::optional<QString> iniFindString(const QString &path, const QString &section
                                      const QString &key);
 // The value text of a key, empty when it is missing.
 QString iniReadString(const QString &path, const QString &section, const QString &key);
-// Sets a key's value text, creating the file and the section when needed; false when the
-// file could not be written (it is then as it was).
+// Sets the keys' value texts in order, creating the file and the sections when needed,
+// with one replacement of the file; false when the file could not be written (it is then
+// as it was, and none of the keys is written).
+bool iniWriteStrings(const QString &path, const QList<IniEntry> &entries);
+// A batch of one.
 bool iniWriteString(const QString &path, const QString &section, const QString &key,
                     const QString &value);
 
@@ -76,8 +112,10 @@ bool iniWriteString(const QString &path, const QString &section, const QString &
 // The whole text must be used. False, with value untouched, when the text does not parse.
 bool parseIniInteger(const QString &text, int &value);
 
-// An INI file known by its path only: every read and write is its own call of the
-// service, so the object holds no content and can be made and dropped freely.
+// An INI file known by its path. Every read is its own call of the service and sees the
+// file as it is on disk. Writes are gathered and reach the file together at UpdateFile(),
+// so one window's settings are saved whole or not at all; writes not yet committed are
+// not seen by reads and are dropped with the object.
 class TIniFile
 {
 public:
@@ -93,15 +131,20 @@ public:
     // Read as an integer with 0 or 1 as the default; anything but 0 is true.
     bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;
 
-    // The writes throw TamzoError("Unable to write to <full path>") on failure.
+    // Gathered for UpdateFile().
     void WriteString(const QString &section, const QString &key, const QString &value);
     // Plain decimal, "-" for negative values.
     void WriteInteger(const QString &section, const QString &key, int value);
     // "1" or "0".
     void WriteBool(const QString &section, const QString &key, bool value);
+    // Writes the gathered keys, in the order they were given, with one replacement of the
+    // file, and forgets them. Throws TamzoError("Unable to write to <full path>") when
+    // the file could not be written; it is then as it was.
+    void UpdateFile();
 
 private:
     QString m_fileName;
+    QList<IniEntry> m_pending;
 };
 
 // "TAMZO.CFG" in the folder of the running executable, whatever the working directory.

@@ -3,6 +3,7 @@
 
 import os
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -266,6 +267,25 @@ class SettingsFileTest(e2e.TamzoTestCase):
             self.assertEqual(f.read(), original)
         self.assertEqual(os.stat(s.settings_path).st_mode & 0o777, 0o444)
 
+
+    def test_file_size_limit_fails_the_writes_not_the_program(self):
+        # Both windows have keys to add, and neither batch fits under the limit: each
+        # write fails as on a full disk, with its box, and the program ends normally
+        # rather than die of SIGXFSZ.
+        original = e2e.settings_text((2031, 1, 2, 3, 4, 5), extra="[Other]\nKey=kept\n")
+        s = self.start(launch=False)
+        with open(s.settings_path, "w") as f:
+            f.write(original)
+        known = set(s.find_windows("Tamzo", visible=False))
+        s.launch()
+        # As `prlimit --pid <pid> --fsize=16` would, once the program is running.
+        resource.prlimit(s.app.pid, resource.RLIMIT_FSIZE, (16, 16))
+        w = s.strip()
+        before = sorted(os.listdir(s.folder))
+        self.exit_through_two_error_boxes(s, w, known)
+        with open(s.settings_path) as f:
+            self.assertEqual(f.read(), original)
+        self.assertEqual(sorted(os.listdir(s.folder)), before)
 
     def test_missing_file_in_unwritable_folder_leaves_nothing(self):
         s = self.start(launch=False, user="nobody")

@@ -11,6 +11,10 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -73,6 +77,81 @@ QStringList tree(const QString &root)
     return names;
 }
 
+// Counts the files renamed into a folder while it is watched: each replacement of the
+// settings file is one. Creations are watched too: inotify merges two like events in a
+// row, and each replacement first names its temporary file.
+class RenameCounter
+{
+public:
+    explicit RenameCounter(const QString &folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CREATE);
+    }
+    ~RenameCounter() { ::close(m_fd); }
+    int count()
+    {
+        alignas(struct inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return m_count;
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
+                m_count += (event->mask & IN_MOVED_TO) ? 1 : 0;
+                at += ssize_t(sizeof(struct inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int m_fd;
+    int m_count = 0;
+};
+
+// "Section|Key|Value" rows as a batch.
+QList<IniEntry> entries(const QStringList &rows)
+{
+    QList<IniEntry> list;
+    for (const QString &row : rows) {
+        const QStringList parts = row.split('|');
+        list.append({parts[0], parts[1], parts[2]});
+    }
+    return list;
+}
+
+// Runs a batch in a child process that may write the file but not its folder: as the
+// user nobody when we are root (root may write any folder), else with the folder made
+// read-only. The child's file-size limit is `limit` bytes when not 0.
+bool writeInPlace(const QString &folder, const QString &file, const QList<IniEntry> &batch,
+                  rlim_t limit)
+{
+    const QByteArray dir = QFile::encodeName(folder);
+    const bool root = ::geteuid() == 0;
+    ::chmod(QFile::encodeName(file).constData(), 0666);
+    ::chmod(dir.constData(), root ? 0755 : 0555);
+    const struct passwd *nobody = ::getpwnam("nobody");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (root && (!nobody || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+                     ::setuid(nobody->pw_uid) != 0))
+            ::_exit(3);
+        if (::access(dir.constData(), W_OK) == 0)
+            ::_exit(4); // the folder must be closed to us
+        if (limit) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit small = {limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+        ::_exit(iniWriteStrings(file, batch) ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    ::chmod(dir.constData(), 0755);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        qFatal("the in-place writer could not run: status %d", status);
+    return WEXITSTATUS(status) == 0;
+}
+
 } // namespace
 
 class tst_IniFile : public QObject
@@ -120,6 +199,13 @@ private slots:
     void failedWriteKeepsOldFile();
     void killedWriteKeepsOldFile();
     void noTemporaryFilesLeft();
+    void batchWrites_data();
+    void batchWrites();
+    void updateFileFailsOnce();
+    void staleTempFilesRemoved_data();
+    void staleTempFilesRemoved();
+    void inPlaceRewrite_data();
+    void inPlaceRewrite();
     void permissionsKept_data();
     void permissionsKept();
     void newFileFollowsUmask_data();
@@ -282,6 +368,8 @@ void tst_IniFile::writeNumbers()
         ini.WriteBool("Tamzo", "Day", value != 0);
     else
         ini.WriteInteger("Tamzo", "Day", value);
+    QCOMPARE(readBytes(path()), QByteArray("<unreadable>")); // nothing before UpdateFile()
+    ini.UpdateFile();
     QCOMPARE(readBytes(path()), expected);
     if (asBool)
         QCOMPARE(ini.ReadBool("Tamzo", "Day", value == 0), value != 0);
@@ -346,6 +434,25 @@ void tst_IniFile::readString_data()
                           << "Day" << true << "2";
     QTest::newRow("BOM before header") << QByteArray("\xEF\xBB\xBF[Tamzo]\nDay=2\n") << "Tamzo"
                                        << "Day" << true << "2";
+    const QString feff(QChar(0xFEFF));
+    QTest::newRow("U+FEFF leading a value is kept") << QByteArray("[Tamzo]\nDay=\xEF\xBB\xBF"
+                                                                  "2\n")
+                                                    << "Tamzo"
+                                                    << "Day" << true << feff + "2";
+    QTest::newRow("U+FEFF leading a key name is part of it") << QByteArray("[Tamzo]\n\xEF\xBB\xBF"
+                                                                           "Day=1\nDay=2\n")
+                                                             << "Tamzo"
+                                                             << "Day" << true << "2";
+    QTest::newRow("U+FEFF leading a key name is asked for")
+        << QByteArray("[Tamzo]\n\xEF\xBB\xBF"
+                      "Day=1\nDay=2\n")
+        << "Tamzo" << feff + "Day" << true << "1";
+    QTest::newRow("U+FEFF leading a section name")
+        << QByteArray("[\xEF\xBB\xBFTamzo]\nDay=1\n[Tamzo]\nDay=2\n") << feff + "Tamzo"
+        << "Day" << true << "1";
+    QTest::newRow("a second BOM is text: no header line")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[Tamzo]\nDay=2\n") << "Tamzo"
+        << "Day" << false << "";
     QTest::newRow("no final line end") << QByteArray("[Tamzo]\nDay=2") << "Tamzo"
                                        << "Day" << true << "2";
     QTest::newRow("UTF-8 value") << QByteArray("[Tamzo]\nName=P\xC3\xA4iv\xC3\xA4\n") << "Tamzo"
@@ -353,6 +460,10 @@ void tst_IniFile::readString_data()
     QTest::newRow("UTF-8 names ignore case")
         << QByteArray("[\xC3\x84LY]\n\xC3\x96=1\n") << QString::fromUtf8("\u00E4ly")
         << QString::fromUtf8("\u00F6") << true << "1";
+    QTest::newRow("cut UTF-8 ending a value") << QByteArray("[Tamzo]\nName=a\xC3\n") << "Tamzo"
+                                              << "Name" << true << QString::fromUtf8("a\uFFFD");
+    QTest::newRow("cut UTF-8 ending a key name") << QByteArray("[Tamzo]\nN\xC3=1\nN=2\n") << "Tamzo"
+                                                 << QString::fromUtf8("N\uFFFD") << true << "1";
     QTest::newRow("NUL inside value") << raw("[Tamzo]\nDay=1\0002\n") << "Tamzo"
                                       << "Day" << true << QString("1" + QString(QChar(0)) + "2");
     QTest::newRow("NUL line between keys") << raw("[Tamzo]\n\0\0\0\nDay=2\n") << "Tamzo"
@@ -443,6 +554,24 @@ void tst_IniFile::writeLayout_data()
     QTest::newRow("BOM-only file") << true << QByteArray("\xEF\xBB\xBF") << "Tamzo"
                                    << "Day"
                                    << "5" << QByteArray("\xEF\xBB\xBF[Tamzo]\nDay=5\n");
+    const QString feff(QChar(0xFEFF));
+    QTest::newRow("U+FEFF leading a value") << true << QByteArray("[Tamzo]\nDay=3\n") << "Tamzo"
+                                            << "Day" << feff + "5"
+                                            << QByteArray("[Tamzo]\nDay=\xEF\xBB\xBF"
+                                                          "5\n");
+    QTest::newRow("U+FEFF leading a key name is another key")
+        << true << QByteArray("[Tamzo]\nDay=3\n") << "Tamzo" << feff + "Day"
+        << "5"
+        << QByteArray("[Tamzo]\nDay=3\n\xEF\xBB\xBF"
+                      "Day=5\n");
+    QTest::newRow("U+FEFF leading a section name, new file")
+        << false << QByteArray() << feff + "Tamzo"
+        << "Day"
+        << "5" << QByteArray("[\xEF\xBB\xBFTamzo]\nDay=5\n");
+    QTest::newRow("U+FEFF value after a BOM") << true << QByteArray("\xEF\xBB\xBF") << "Tamzo"
+                                              << "Day" << feff + feff
+                                              << QByteArray("\xEF\xBB\xBF[Tamzo]\nDay=\xEF\xBB"
+                                                            "\xBF\xEF\xBB\xBF\n");
     QTest::newRow("comments and blank lines byte for byte")
         << true << QByteArray("; top\n\n# hash \t\n[Tamzo]\n;Day=9\n  ; indented\n\nDay=3\n\n")
         << "Tamzo"
@@ -577,7 +706,9 @@ void tst_IniFile::readOnlyFileRefused()
 
     QVERIFY(!iniWriteString(path(), "Tamzo", "Day", "5"));
     QVERIFY(!iniWriteString(path(), "Tamzo", "Month", "5"));
-    QVERIFY_THROWS_EXCEPTION(TamzoError, TIniFile(path()).WriteInteger("Tamzo", "Day", 5));
+    TIniFile ini(path());
+    ini.WriteInteger("Tamzo", "Day", 5);
+    QVERIFY_THROWS_EXCEPTION(TamzoError, ini.UpdateFile());
     QCOMPARE(readBytes(path()), before);
     QCOMPARE(modeOf(path()), mode_t(mode));
     QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
@@ -595,7 +726,9 @@ void tst_IniFile::errorNamesFullPath()
 
     QString message;
     try {
-        TIniFile("TAMZO.CFG").WriteBool("Tamzo", "OnTop", true);
+        TIniFile ini("TAMZO.CFG");
+        ini.WriteBool("Tamzo", "OnTop", true);
+        ini.UpdateFile();
     } catch (const TamzoError &e) {
         message = QString::fromUtf8(e.what());
     }
@@ -610,7 +743,9 @@ void tst_IniFile::missingFolderFails()
     QCOMPARE(iniReadString(file, "Tamzo", "Day"), QString());
     QString message;
     try {
-        TIniFile(file).WriteString("Tamzo", "Day", "5");
+        TIniFile ini(file);
+        ini.WriteString("Tamzo", "Day", "5");
+        ini.UpdateFile();
     } catch (const TamzoError &e) {
         message = QString::fromUtf8(e.what());
     }
@@ -624,7 +759,9 @@ void tst_IniFile::directoryAtPath()
     QCOMPARE(iniFindString(path(), "Tamzo", "Day"), std::nullopt);
     QCOMPARE(TIniFile(path()).ReadInteger("Tamzo", "Day", 77), 77);
     QVERIFY(!iniWriteString(path(), "Tamzo", "Day", "5"));
-    QVERIFY_THROWS_EXCEPTION(TamzoError, TIniFile(path()).WriteInteger("Tamzo", "Day", 5));
+    TIniFile ini(path());
+    ini.WriteInteger("Tamzo", "Day", 5);
+    QVERIFY_THROWS_EXCEPTION(TamzoError, ini.UpdateFile());
     QVERIFY(QFileInfo(path()).isDir());
     QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
 }
@@ -691,6 +828,179 @@ void tst_IniFile::noTemporaryFilesLeft()
     QVERIFY(iniWriteString(path(), "Tamzo", "Month", "3")); // changes nothing
     QVERIFY(iniWriteString(path(), "Other", "A", "4"));     // new section
     QCOMPARE(readBytes(path()), QByteArray("[Tamzo]\nDay=2\nMonth=3\n[Other]\nA=4\n"));
+    QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
+}
+
+void tst_IniFile::batchWrites_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("batch");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("the settings dialog's keys, new file")
+        << QByteArray()
+        << QStringList{"Tamzo|Year|2026", "Tamzo|Month|12", "Tamzo|Day|15", "Tamzo|Hour|14",
+                       "Tamzo|Min|3",     "Tamzo|Sec|20",   "Tamzo|OnTop|0"}
+        << true
+        << QByteArray("[Tamzo]\nYear=2026\nMonth=12\nDay=15\nHour=14\nMin=3\nSec=20\n"
+                      "OnTop=0\n");
+    QTest::newRow("replaced and added, others kept")
+        << QByteArray("; mine\r\n[Tamzo]\r\nDay=3\r\nX=1\r\n[Other]\r\nA=1\r\n")
+        << QStringList{"Tamzo|Year|2030", "Tamzo|Day|5", "Other|B|2"} << true
+        << QByteArray("; mine\r\n[Tamzo]\r\nDay=5\r\nX=1\r\nYear=2030\r\n[Other]\r\nA=1\r\n"
+                      "B=2\r\n");
+    QTest::newRow("a key given twice keeps the last value")
+        << QByteArray("[Tamzo]\nDay=3\n") << QStringList{"Tamzo|Day|4", "tamzo|DAY|5"} << true
+        << QByteArray("[Tamzo]\nDay=5\n");
+    QTest::newRow("nothing changes, nothing replaced")
+        << QByteArray("[Tamzo]\nLeft=1\nTop=2\n") << QStringList{"Tamzo|Left|1", "Tamzo|Top|2"}
+        << true << QByteArray("[Tamzo]\nLeft=1\nTop=2\n");
+    QTest::newRow("a bad name late in the batch writes nothing")
+        << QByteArray("[Tamzo]\nDay=3\n") << QStringList{"Tamzo|Day|5", "Tamzo|D=y|1"} << false
+        << QByteArray("[Tamzo]\nDay=3\n");
+    QTest::newRow("a bad value late in the batch writes nothing")
+        << QByteArray() << QStringList{"Tamzo|Day|5", "Tamzo|Month|1\n2"} << false
+        << QByteArray("<unreadable>");
+}
+
+// A batch is applied in order and replaces the file once, or not at all.
+void tst_IniFile::batchWrites()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, batch);
+    QFETCH(bool, ok);
+    QFETCH(QByteArray, after);
+
+    if (!before.isEmpty())
+        writeBytes(path(), before);
+    RenameCounter renames(m_dir->path());
+    QCOMPARE(iniWriteStrings(path(), entries(batch)), ok);
+    QCOMPARE(readBytes(path()), after);
+    QCOMPARE(renames.count(), after != before && ok ? 1 : 0);
+    QCOMPARE(tree(m_dir->path()), QStringList(ok || !before.isEmpty() ? 1 : 0, "TAMZO.CFG"));
+}
+
+// A window's failed batch raises one error and is forgotten.
+void tst_IniFile::updateFileFailsOnce()
+{
+    writeBytes(path(), "[Tamzo]\nDay=3\n");
+    QCOMPARE(::chmod(QFile::encodeName(path()).constData(), 0444), 0);
+    TIniFile ini(path());
+    ini.WriteInteger("Tamzo", "Day", 5);
+    ini.WriteInteger("Tamzo", "Month", 6);
+    QVERIFY_THROWS_EXCEPTION(TamzoError, ini.UpdateFile());
+    QCOMPARE(::chmod(QFile::encodeName(path()).constData(), 0644), 0);
+    ini.UpdateFile();
+    QCOMPARE(readBytes(path()), QByteArray("[Tamzo]\nDay=3\n"));
+    ini.WriteInteger("Tamzo", "Day", 7);
+    ini.UpdateFile();
+    QCOMPARE(readBytes(path()), QByteArray("[Tamzo]\nDay=7\n"));
+}
+
+void tst_IniFile::staleTempFilesRemoved_data()
+{
+    // Names made in the folder: "lock:" held locked as a running writer holds its own,
+    // "dir:" a folder, "link:" a symbolic link to the settings file.
+    QTest::addColumn<QStringList>("made");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("kept");
+
+    QTest::newRow("left by a killed writer")
+        << QStringList{".TAMZO.CFG.a1B2c3.tmp", ".TAMZO.CFG.zzzzzz.tmp"} << "5" << QStringList{};
+    QTest::newRow("removed also when the content stays")
+        << QStringList{".TAMZO.CFG.a1B2c3.tmp"} << "3" << QStringList{};
+    QTest::newRow("a running writer's file stays")
+        << QStringList{"lock:.TAMZO.CFG.a1B2c3.tmp", ".TAMZO.CFG.Q9q9Q9.tmp"} << "5"
+        << QStringList{".TAMZO.CFG.a1B2c3.tmp"};
+    const QStringList others = {".TAMZO.CFG.backup",      ".TAMZO.CFG.abc.tmp",
+                                ".TAMZO.CFG.a1B2c3.tmp~", "TAMZO.CFG.a1B2c3.tmp",
+                                ".OTHER.CFG.a1B2c3.tmp",  ".TAMZO.CFG.a-B2c3.tmp",
+                                ".tamzo.cfg.a1B2c3.tmp",  ".TAMZO.CFG.a1B2c3d.tmp"};
+    QTest::newRow("other names stay") << others << "5" << others;
+    QTest::newRow("a folder or a link of the name stays")
+        << QStringList{"dir:.TAMZO.CFG.dir123.tmp", "link:.TAMZO.CFG.lnk123.tmp"} << "5"
+        << QStringList{".TAMZO.CFG.dir123.tmp", ".TAMZO.CFG.lnk123.tmp"};
+}
+
+void tst_IniFile::staleTempFilesRemoved()
+{
+    QFETCH(QStringList, made);
+    QFETCH(QString, value);
+    QFETCH(QStringList, kept);
+
+    writeBytes(path(), "[Tamzo]\nDay=3\n");
+    QList<int> locks;
+    for (QString name : made) {
+        const QString kind = name.contains(':') ? name.section(':', 0, 0) + ':' : QString();
+        name.remove(0, kind.size());
+        if (kind == "dir:") {
+            QVERIFY(QDir(m_dir->path()).mkdir(name));
+        } else if (kind == "link:") {
+            QCOMPARE(::symlink("TAMZO.CFG", QFile::encodeName(path(name)).constData()), 0);
+        } else {
+            writeBytes(path(name), "[Tamzo]\nDay=");
+            if (kind == "lock:") {
+                const int fd = ::open(QFile::encodeName(path(name)).constData(), O_RDONLY);
+                QVERIFY(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0);
+                locks << fd;
+            }
+        }
+    }
+
+    QVERIFY(iniWriteString(path(), "Tamzo", "Day", value));
+    for (const int fd : locks)
+        ::close(fd);
+    QCOMPARE(readBytes(path()), "[Tamzo]\nDay=" + value.toUtf8() + "\n");
+    QStringList expected = kept;
+    expected << "TAMZO.CFG";
+    expected.sort();
+    QCOMPARE(tree(m_dir->path()), expected);
+}
+
+void tst_IniFile::inPlaceRewrite_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("batch");
+    QTest::addColumn<int>("sizeLimit"); // bytes, 0 for none
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray stored("[Tamzo]\nMonth=13\nHour=-5\n[Other]\nKey=kept\n");
+    QTest::newRow("shorter content, length cut")
+        << stored << QStringList{"Tamzo|Month|12", "Tamzo|Hour|0"} << 0 << true
+        << QByteArray("[Tamzo]\nMonth=12\nHour=0\n[Other]\nKey=kept\n");
+    QTest::newRow("longer content")
+        << stored << QStringList{"Tamzo|Month|1", "Tamzo|Hour|23", "Tamzo|Left|-1000"} << 0 << true
+        << QByteArray("[Tamzo]\nMonth=1\nHour=23\nLeft=-1000\n[Other]\nKey=kept\n");
+    QTest::newRow("same length") << stored << QStringList{"Tamzo|Month|10"} << 0 << true
+                                 << QByteArray("[Tamzo]\nMonth=10\nHour=-5\n[Other]\nKey=kept\n");
+    QTest::newRow("longer content fits the file-size limit")
+        << stored << QStringList{"Tamzo|Month|1000"} << int(stored.size()) + 2 << true
+        << QByteArray("[Tamzo]\nMonth=1000\nHour=-5\n[Other]\nKey=kept\n");
+    QTest::newRow("longer content beyond the file-size limit is refused")
+        << stored << QStringList{"Tamzo|Month|10000"} << int(stored.size()) + 2 << false << stored;
+    QTest::newRow("old length beyond the file-size limit is refused")
+        << stored << QStringList{"Tamzo|Month|1"} << int(stored.size()) - 4 << false << stored;
+}
+
+// A file the user may write in a folder the user may not is rewritten in place, whole.
+void tst_IniFile::inPlaceRewrite()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, batch);
+    QFETCH(int, sizeLimit);
+    QFETCH(bool, ok);
+    QFETCH(QByteArray, after);
+
+    writeBytes(path(), before);
+    struct stat old;
+    QCOMPARE(::stat(QFile::encodeName(path()).constData(), &old), 0);
+    QCOMPARE(writeInPlace(m_dir->path(), path(), entries(batch), rlim_t(sizeLimit)), ok);
+    QCOMPARE(readBytes(path()), after);
+    struct stat now;
+    QCOMPARE(::stat(QFile::encodeName(path()).constData(), &now), 0);
+    QCOMPARE(now.st_ino, old.st_ino); // the same file, not a replacement
     QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
 }
 

@@ -6,6 +6,7 @@
 #include "Settings.h"
 #include "ui_F_Asetukset.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -13,6 +14,35 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace
+{
+// The settings file's replacements while the forms are destroyed: files renamed into
+// the folder under its name. Creations are watched too: inotify merges two like events
+// in a row, and each replacement first names its temporary file.
+int replacementsAtExit(const QString &folder)
+{
+    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ::inotify_add_watch(fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CREATE);
+    destroyForms();
+    int count = 0;
+    alignas(struct inotify_event) char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+        for (ssize_t at = 0; at < n;) {
+            const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
+            if ((event->mask & IN_MOVED_TO) && event->len && qstrcmp(event->name, "TAMZO.CFG") == 0)
+                ++count;
+            at += ssize_t(sizeof(struct inotify_event) + event->len);
+        }
+    }
+    ::close(fd);
+    return count;
+}
+} // namespace
 
 class TestSettings : public QObject
 {
@@ -67,6 +97,32 @@ private slots:
                                  .arg(place.x())
                                  .arg(place.y())
                                  .toUtf8());
+    }
+
+    // Each window's keys reach the file together, as one replacement, and only when
+    // they change something.
+    void oneReplacementPerWindow()
+    {
+        createForms();
+        QCOMPARE(replacementsAtExit(dir.path()), 2);
+        const QByteArray first = readFile();
+        QVERIFY(first.contains("OnTop=0\nLeft="));
+
+        createForms();
+        QCOMPARE(replacementsAtExit(dir.path()), 0);
+        QCOMPARE(readFile(), first);
+
+        createForms();
+        Form_Tamzo->move(Form_Tamzo->pos() + QPoint(7, 9));
+        QCOMPARE(replacementsAtExit(dir.path()), 1);
+
+        createForms();
+        Form_Asetukset->ui->Spin_Day->setValue(3);
+        Form_Asetukset->ui->Spin_Hour->setValue(4);
+        QCOMPARE(replacementsAtExit(dir.path()), 1);
+        QVERIFY(readFile().contains("Day=3\nHour=4\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"TAMZO.CFG"});
     }
 
     void storedValuesAtStart_data()
