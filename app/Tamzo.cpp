@@ -3,6 +3,7 @@
 #include "Endings.h"
 #include "F_Tamzo.h"
 #include "Forms.h"
+#include "Pictures.h"
 
 #include <QIcon>
 #include <csignal>
@@ -18,7 +19,7 @@ int main(int argc, char **argv)
     // Names the installed menu entry, so that a Wayland desktop finds its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(TAMZO_APP_ID));
     installClassicPalette();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/tamzo.xpm")));
+    QApplication::setWindowIcon(QIcon(loadPicture(":/art/tamzo.xpm")));
 
     createForms();
     installEndings();
