@@ -113,8 +113,14 @@ void installEndings()
         action.sa_handler = onEndingSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        for (int signal : {SIGTERM, SIGHUP, SIGINT})
+        for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+            // A signal ignored at start stays ignored: started with nohup, or in the
+            // background of a shell, the strip outlives its terminal as asked.
+            struct sigaction inherited = {};
+            if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+                continue;
             ::sigaction(signal, &action, nullptr);
+        }
     }
 
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { loopEnded = true; });

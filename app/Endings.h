@@ -7,8 +7,9 @@
 // - a session manager's request to save writes the settings from the windows, without
 //   boxes, and the program goes on; its request to quit ends the run as the signals do;
 // - when the process ends without the normal exit (Qt ends it with exit(1) once the
-//   connection to the display is lost), the settings are written from the windows that
-//   still exist, without boxes.
+//   connection to the X display is lost), the settings are written from the windows
+//   that still exist, without boxes. Qt's Wayland platform ends the process at once
+//   when it loses the compositor, leaving nothing to run.
 
 // Call once the windows exist and before the event loop runs.
 void installEndings();

@@ -129,6 +129,23 @@ class EndingsTest(e2e.TamzoTestCase):
                 self.assert_saved(s, day)
                 s.stop()
 
+    def test_a_hang_up_ignored_at_start_stays_ignored(self):
+        # Started as nohup starts it: SIGHUP ignored, inherited from the parent.
+        s = self.start_stored()
+        previous = signal.signal(signal.SIGHUP, signal.SIG_IGN)
+        try:
+            s.launch()
+        finally:
+            signal.signal(signal.SIGHUP, previous)
+        w = s.strip()
+        s.app.send_signal(signal.SIGHUP)
+        # Still taking input after the hang-up: the new day is counted and then saved.
+        self.press_ok(s, self.type_day(s, w, 21))
+        self.assertIsNone(s.app.poll())
+        s.app.send_signal(signal.SIGTERM)
+        self.assertEqual(s.wait_exit(timeout=30), 0, s.app_stderr())
+        self.assert_saved(s, 21)
+
     def test_a_failed_write_at_a_signal_still_shows_its_boxes(self):
         s = self.start_stored()
         s.launch()
