@@ -243,6 +243,18 @@ class WindowGone(RuntimeError):
     whose stay-on-top state changes)."""
 
 
+def end_process(proc, timeout=5):
+    """Ends a process the test started: SIGTERM, then SIGKILL if it does not go."""
+    if proc is None or proc.poll() is not None:
+        return
+    proc.send_signal(signal.SIGTERM)
+    try:
+        proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait(timeout=timeout)
+
+
 def poll(condition, timeout=10.0, interval=0.05, what="condition"):
     """Calls condition() until it returns something truthy; returns that value.
     `what` names the condition for the error, or is a function that describes it.
@@ -434,14 +446,7 @@ class TamzoSession:
 
     def stop(self):
         for proc in (self.app, self.openbox, self.xvfb):
-            if proc is None or proc.poll() is not None:
-                continue
-            proc.send_signal(signal.SIGTERM)
-            try:
-                proc.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait(timeout=5)
+            end_process(proc)
         self.app = self.openbox = self.xvfb = None
         if self.folder is not None:
             shutil.rmtree(self.folder, ignore_errors=True)

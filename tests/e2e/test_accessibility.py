@@ -23,6 +23,7 @@ from tamzo_e2e import (
     SETTINGS_TITLE,
     TamzoSession,
     TamzoTestCase,
+    end_process,
     local_fields,
     parse_ini,
     poll,
@@ -124,14 +125,14 @@ class AccessibleSession(TamzoSession):
     def stop(self):
         # The program first, while its buses are still there; then the buses and
         # what they started, the registry included, which leaves their tree.
-        self._end(self.app)
+        end_process(self.app, timeout=10)
         launcher, dbus = getattr(self, "bus_launcher", None), getattr(self, "dbus", None)
         helpers = [pid for p in (launcher, dbus) if p is not None for pid in descendants(p.pid)]
         registry = (getattr(self, "enabled", None) or {}).get("registry")
         if registry and alive(registry):
             helpers.append(registry)
         for proc in (launcher, dbus):
-            self._end(proc)
+            end_process(proc, timeout=10)
             if proc is not None and proc.stdout is not None:
                 proc.stdout.close()
         for pid in helpers:
@@ -140,16 +141,6 @@ class AccessibleSession(TamzoSession):
         self.bus_launcher = self.dbus = None
         super().stop()
 
-    @staticmethod
-    def _end(proc):
-        if proc is None or proc.poll() is not None:
-            return
-        proc.send_signal(signal.SIGTERM)
-        try:
-            proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait(timeout=5)
 
 
 class Listener:

@@ -17,7 +17,6 @@ ends exactly the processes the fixture started, by pid.
 import os
 import re
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
@@ -216,14 +215,7 @@ class WestonSession:
 
     def stop(self):
         for proc in (self.app, self.weston, self.xvfb):
-            if proc is None or proc.poll() is not None:
-                continue
-            proc.send_signal(signal.SIGTERM)
-            try:
-                proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait(timeout=10)
+            e2e.end_process(proc, timeout=10)
         self.app = self.weston = self.xvfb = None
         if self.folder is not None:
             shutil.rmtree(self.folder, ignore_errors=True)
