@@ -104,37 +104,48 @@ private slots:
     }
 
     // The timer run by hand on a timeline of its own: each tick fires when the last one
-    // asked, and the wall clock is that time plus an offset that jumps now and then, as
-    // when the clock is set or the machine wakes from sleep. From the second tick
-    // after a jump on, every tick lands just after its step and shows one less than
-    // the tick before: no number is skipped or shown twice.
+    // asked (or later, for a late one), and the wall clock is that time plus an offset
+    // that jumps now and then, as when the clock is set or the machine wakes from sleep.
+    // From the second tick after a jump or a late tick on, every tick lands just after
+    // its step and shows one less than the tick before: no number is skipped or shown
+    // twice.
     void ticksFollowJumpsOfTheClock_data()
     {
         QTest::addColumn<qint64>("jump");
-        QTest::newRow("forwards 12.3 s") << qint64(12300);
-        QTest::newRow("forwards an hour and 0.75 s") << qint64(3600750);
-        QTest::newRow("backwards 0.7 s") << qint64(-700);
-        QTest::newRow("backwards 40.001 s") << qint64(-40001);
-        QTest::newRow("forwards a whole minute") << qint64(60000);
+        QTest::addColumn<qint64>("late"); // how late the first tick after it fires
+        QTest::newRow("forwards 12.3 s") << qint64(12300) << qint64(0);
+        QTest::newRow("forwards an hour and 0.75 s") << qint64(3600750) << qint64(0);
+        QTest::newRow("backwards 0.7 s") << qint64(-700) << qint64(0);
+        QTest::newRow("backwards 40.001 s") << qint64(-40001) << qint64(0);
+        QTest::newRow("forwards a whole minute") << qint64(60000) << qint64(0);
+        QTest::newRow("no jump, a tick 4 ms late") << qint64(0) << qint64(4);
+        QTest::newRow("no jump, a tick 30 ms late") << qint64(0) << qint64(30);
+        QTest::newRow("no jump, a tick 700 ms late") << qint64(0) << qint64(700);
+        QTest::newRow("backwards 0.3 s and late") << qint64(-300) << qint64(250);
     }
     void ticksFollowJumpsOfTheClock()
     {
         QFETCH(qint64, jump);
+        QFETCH(qint64, late);
         setTarget(15, 12, 2026, 14, 0, 0);
         const QDateTime start(QDate(2026, 12, 15), QTime(12, 0, 0, 137), Qt::LocalTime);
         qint64 offset = start.toMSecsSinceEpoch();
         qint64 t = 0; // the timer's own time line
-        auto tickAt = [&](qint64 when) {
-            t = when;
+        // A tick due at `due` fires `delay` later. A precise timer left running keeps
+        // its schedule; one set anew counts from the moment it was set.
+        auto tickAt = [&](qint64 due, qint64 delay = 0) {
+            t = due + delay;
             clock = QDateTime::fromMSecsSinceEpoch(t + offset, Qt::LocalTime);
+            const int before = Form_Tamzo->Timer1.interval();
             Form_Tamzo->Timer1Timer();
-            return t + Form_Tamzo->Timer1.interval();
+            const int after = Form_Tamzo->Timer1.interval();
+            return (after == before ? due : t) + after;
         };
         auto phase = [&] { return int((t + offset) % 1000); };
 
         qint64 next = tickAt(0);
         for (int round = 0; round < 2; ++round) {
-            next = tickAt(next); // the first tick after the start or the jump
+            next = tickAt(next, late); // the first tick after the start or the jump
             for (int n = 0; n < 5; ++n) {
                 const int before = shown();
                 next = tickAt(next);
