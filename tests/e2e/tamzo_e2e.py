@@ -243,6 +243,55 @@ class WindowGone(RuntimeError):
     whose stay-on-top state changes)."""
 
 
+def private_env(folder):
+    """The environment for the processes of one test: this one's, less the user's Qt,
+    XDG, Wayland and display settings, with a home and a runtime folder of its own."""
+    home = os.path.join(folder, "home")
+    runtime = os.path.join(folder, "runtime")
+    os.makedirs(home)
+    os.makedirs(runtime, mode=0o700)
+    env = {
+        k: v
+        for k, v in os.environ.items()
+        if not k.startswith(("QT_", "XDG_", "WAYLAND_")) and k not in ("DISPLAY", "XAUTHORITY")
+    }
+    env.update(HOME=home, XDG_RUNTIME_DIR=runtime)
+    return env
+
+
+def start_xvfb(folder, env, screen, timeout=30):
+    """A private Xvfb of `screen` (width, height) on a free display number, logging to
+    the folder; returns (process, ':N')."""
+    read_fd, write_fd = os.pipe()
+    with open(os.path.join(folder, "xvfb.log"), "wb") as log:
+        proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % tuple(screen)]
+            + ["-noreset", "-nolisten", "tcp"],
+            pass_fds=(write_fd,),
+            stdout=subprocess.DEVNULL,
+            stderr=log,
+            env=env,
+        )
+    os.close(write_fd)
+    try:
+        number = b""
+        deadline = time.monotonic() + timeout
+        while not number.endswith(b"\n"):
+            if time.monotonic() > deadline or proc.poll() is not None:
+                raise RuntimeError("Xvfb did not start")
+            chunk = os.read(read_fd, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb closed its display pipe")
+            number += chunk
+    except BaseException:
+        proc.kill()
+        proc.wait()
+        raise
+    finally:
+        os.close(read_fd)
+    return proc, ":" + number.decode().strip()
+
+
 def end_process(proc, timeout=5):
     """Ends a process the test started: SIGTERM, then SIGKILL if it does not go."""
     if proc is None or proc.poll() is not None:
@@ -318,54 +367,8 @@ class TamzoSession:
         return self
 
     def _start_display(self):
-        home = os.path.join(self.folder, "home")
-        runtime = os.path.join(self.folder, "runtime")
-        os.makedirs(home)
-        os.makedirs(runtime, mode=0o700)
-        env = {
-            k: v
-            for k, v in os.environ.items()
-            if not k.startswith(("QT_", "XDG_", "WAYLAND_")) and k not in ("DISPLAY", "XAUTHORITY")
-        }
-        env.update(HOME=home, XDG_RUNTIME_DIR=runtime)
-
-        read_fd, write_fd = os.pipe()
-        xvfb_log = open(os.path.join(self.folder, "xvfb.log"), "wb")
-        try:
-            self.xvfb = subprocess.Popen(
-                [
-                    "Xvfb",
-                    "-displayfd",
-                    str(write_fd),
-                    "-screen",
-                    "0",
-                    "%dx%dx24" % self.screen,
-                    "-noreset",
-                    "-nolisten",
-                    "tcp",
-                ],
-                pass_fds=(write_fd,),
-                stdout=subprocess.DEVNULL,
-                stderr=xvfb_log,
-                env=env,
-            )
-            os.close(write_fd)
-            write_fd = None
-            number = b""
-            deadline = time.monotonic() + 15
-            while not number.endswith(b"\n"):
-                if time.monotonic() > deadline or self.xvfb.poll() is not None:
-                    raise RuntimeError("Xvfb did not start")
-                chunk = os.read(read_fd, 16)
-                if not chunk:
-                    raise RuntimeError("Xvfb closed its display pipe")
-                number += chunk
-        finally:
-            xvfb_log.close()
-            os.close(read_fd)
-            if write_fd is not None:
-                os.close(write_fd)
-        self.display = ":" + number.decode().strip()
+        env = private_env(self.folder)
+        self.xvfb, self.display = start_xvfb(self.folder, env, self.screen, timeout=15)
         env["DISPLAY"] = self.display
         self._env = env
 

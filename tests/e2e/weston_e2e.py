@@ -36,38 +36,6 @@ PARK = (OUTPUT[0] - 16, OUTPUT[1] - 16)
 _CELL_BODIES = {(0, 99, 49), (0, 255, 156)}  # unlit and lit segment bodies
 
 
-def _start_xvfb(folder, env):
-    """A private Xvfb on a free display number; returns (process, ':N')."""
-    read_fd, write_fd = os.pipe()
-    with open(os.path.join(folder, "xvfb.log"), "wb") as log:
-        proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % HOST_SCREEN]
-            + ["-noreset", "-nolisten", "tcp"],
-            pass_fds=(write_fd,),
-            stdout=subprocess.DEVNULL,
-            stderr=log,
-            env=env,
-        )
-    os.close(write_fd)
-    try:
-        number = b""
-        deadline = time.monotonic() + 30
-        while not number.endswith(b"\n"):
-            if time.monotonic() > deadline or proc.poll() is not None:
-                raise RuntimeError("Xvfb did not start")
-            chunk = os.read(read_fd, 16)
-            if not chunk:
-                raise RuntimeError("Xvfb closed its display pipe")
-            number += chunk
-    except BaseException:
-        proc.kill()
-        proc.wait()
-        raise
-    finally:
-        os.close(read_fd)
-    return proc, ":" + number.decode().strip()
-
-
 def find_strip(shot):
     """Top-left corner of the strip in a screenshot, found by its LED cells (the first
     segment pixel in reading order is cell 0's top-left one), or None."""
@@ -113,21 +81,12 @@ class WestonSession:
 
     def _start(self):
         self.folder = tempfile.mkdtemp(prefix="tamzo-weston-")
-        home = os.path.join(self.folder, "home")
-        runtime = os.path.join(self.folder, "runtime")
-        os.makedirs(home)
-        os.makedirs(runtime, mode=0o700)
-        env = {
-            k: v
-            for k, v in os.environ.items()
-            if not k.startswith(("QT_", "XDG_", "WAYLAND_")) and k not in ("DISPLAY", "XAUTHORITY")
-        }
-        env.update(HOME=home, XDG_RUNTIME_DIR=runtime)
+        env = e2e.private_env(self.folder)
 
         command = ["weston", "--backend=%s-backend.so" % self.backend]
         weston_env = dict(env)
         if self.backend == "x11":
-            self.xvfb, self.host_display = _start_xvfb(self.folder, env)
+            self.xvfb, self.host_display = e2e.start_xvfb(self.folder, env, HOST_SCREEN)
             weston_env["DISPLAY"] = self.host_display
         command += [
             "--use-pixman",  # draw, so that screenshots show something
