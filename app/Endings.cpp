@@ -1,5 +1,7 @@
 #include "Endings.h"
 
+#include "EndingSignals.h"
+
 #include "F_Asetukset.h"
 #include "F_Tamzo.h"
 
@@ -8,36 +10,30 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <exception>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace
 {
-// The self-pipe: a signal handler may do little more than write(), so it only wakes
-// the event loop, which ends the run in its own time.
-int wakeRead = -1;
-int wakeWrite = -1;
-// Set once the event loop has returned: a signal during the exit's writes (or while
-// one of its error boxes is open) changes nothing, the exit is on its way.
+// Set once the event loop has returned: the exit is on its way, and a signal no longer
+// needs to start it.
 bool loopEnded = false;
+// Set by a signal during the exit: nobody is there to answer its error boxes.
+bool unattended = false;
 
-void onEndingSignal(int)
+void onEndingSignal()
 {
-    const int saved = errno;
-    const char byte = 1;
-    // A full pipe already holds a wake-up; nothing is lost when this one is dropped.
-    [[maybe_unused]] const ssize_t written = ::write(wakeWrite, &byte, 1);
-    errno = saved;
-}
-
-void drainWakeUps()
-{
-    char bytes[64];
-    while (::read(wakeRead, bytes, sizeof bytes) > 0) {
+    drainEndingSignals();
+    if (!loopEnded) {
+        endRun();
+        return;
+    }
+    // The exit's writes run without a loop of their own; only an error box can be open.
+    unattended = true;
+    while (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->hide();
+        if (QApplication::activeModalWidget() == modal)
+            break;
     }
 }
 
@@ -97,30 +93,18 @@ void endRun()
     Form_Tamzo->close();
 }
 
+bool exitUnattended()
+{
+    return unattended;
+}
+
 void installEndings()
 {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
-        wakeRead = fds[0];
-        wakeWrite = fds[1];
-        auto *notifier = new QSocketNotifier(wakeRead, QSocketNotifier::Read, qApp);
-        QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
-            drainWakeUps();
-            endRun();
-        });
-
-        struct sigaction action = {};
-        action.sa_handler = onEndingSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
-            // A signal ignored at start stays ignored: started with nohup, or in the
-            // background of a shell, the strip outlives its terminal as asked.
-            struct sigaction inherited = {};
-            if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
-                continue;
-            ::sigaction(signal, &action, nullptr);
-        }
+    // A signal that came before there was a loop waits in the pipe and ends the run as
+    // soon as the loop starts.
+    if (endingSignalFd() >= 0) {
+        auto *notifier = new QSocketNotifier(endingSignalFd(), QSocketNotifier::Read, qApp);
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier, onEndingSignal);
     }
 
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { loopEnded = true; });

@@ -11,8 +11,17 @@
 //   that still exist, without boxes. Qt's Wayland platform ends the process at once
 //   when it loses the compositor, leaving nothing to run.
 
+// - a signal during the exit (while one of its error boxes is open, say) closes the
+//   box, and the exit goes on without showing any more: nobody is there to answer them.
+//
+// The signals themselves are caught from the start of main() (EndingSignals.h); this
+// acts on them once the loop runs.
+
 // Call once the windows exist and before the event loop runs.
 void installEndings();
+
+// True once a signal came during the exit: its errors are not shown.
+bool exitUnattended();
 
 // Closes the open dialogs and the strip, as the signals do; nothing once the strip is
 // gone.

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWindow>
 
 TForm_Tamzo *Form_Tamzo = nullptr;
 
@@ -82,8 +83,9 @@ void TForm_Tamzo::FormDestroy()
     TIniFile ini(settingsFile());
     // Under Wayland the strip is never told where it is: the stored place stays.
     if (windowPlacesKnown()) {
-        ini.WriteInteger(SettingsSection, QStringLiteral("Left"), x());
-        ini.WriteInteger(SettingsSection, QStringLiteral("Top"), y());
+        const QPoint place = placeToKeep();
+        ini.WriteInteger(SettingsSection, QStringLiteral("Left"), place.x());
+        ini.WriteInteger(SettingsSection, QStringLiteral("Top"), place.y());
     }
     ini.UpdateFile();
 }
@@ -124,9 +126,10 @@ void TForm_Tamzo::SetStayOnTop(bool on)
 {
     if (on == stayOnTop())
         return;
-    syncWindowPlace(this);
+    if (m_placedAt)
+        syncWindowPlace(this);
     // Changing the flag re-creates the platform window; keep place and visibility.
-    const QPoint where = pos();
+    const QPoint where = placeToKeep();
     const bool visible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, on);
     move(where);
@@ -134,12 +137,53 @@ void TForm_Tamzo::SetStayOnTop(bool on)
         show();
 }
 
+QPoint TForm_Tamzo::placeToKeep() const
+{
+    if (!m_shown)
+        return pos(); // nothing but the program has placed it
+    // Before the window manager has placed the strip, the X server answers the place of
+    // a frame not yet moved (0,0, say). And a place the window manager chose itself
+    // (sway centres every floating window) is not the user's.
+    if (!m_placedAt || pos() == *m_placedAt)
+        return m_shownAt;
+    return pos();
+}
+
 void TForm_Tamzo::setVisible(bool visible)
 {
-    // Learn where the window manager left the strip while it is still there to ask.
-    if (!visible)
+    if (visible == isVisible()) {
+        QWidget::setVisible(visible);
+        return;
+    }
+    if (visible) {
+        m_shownAt = placeToKeep();
+        m_shown = true;
+        m_placedAt.reset();
+    } else if (m_placedAt) {
+        // Learn where the window manager left the strip while it is still there to ask.
         syncWindowPlace(this);
+    }
     QWidget::setVisible(visible);
+    // The platform window is new after the on-top switch re-created it.
+    if (visible && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+bool TForm_Tamzo::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window manager maps the strip once it has placed it; the first exposure tells.
+    if (event->type() == QEvent::Expose && watched == windowHandle() && !m_placedAt &&
+        windowHandle()->isExposed())
+        QMetaObject::invokeMethod(this, &TForm_Tamzo::notePlacement, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm_Tamzo::notePlacement()
+{
+    if (m_placedAt || !isVisible())
+        return;
+    syncWindowPlace(this);
+    m_placedAt = pos();
 }
 
 void TForm_Tamzo::mousePressEvent(QMouseEvent *event)

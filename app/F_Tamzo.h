@@ -3,9 +3,11 @@
 
 #include "WindowDrag.h"
 
+#include <QPoint>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 namespace Ui
 {
@@ -29,6 +31,10 @@ public:
 
     bool stayOnTop() const;
     void setVisible(bool visible) override;
+    // The place to remember: where the strip is, unless the window manager has not
+    // placed it yet or put it somewhere of its own choosing that nobody has moved it
+    // from since; then the place it was shown at.
+    QPoint placeToKeep() const;
 
     std::unique_ptr<Ui::TForm_Tamzo> ui;
     QTimer Timer1;
@@ -37,9 +43,16 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void notePlacement();
+
     TWindowDrag m_drag;
+    bool m_shown = false;
+    QPoint m_shownAt;
+    // Where the window manager had put the strip when it first appeared after showing.
+    std::optional<QPoint> m_placedAt;
 };
 
 extern TForm_Tamzo *Form_Tamzo;

@@ -1,6 +1,7 @@
 #include "Forms.h"
 
 #include "Application.h"
+#include "Endings.h"
 #include "F_About.h"
 #include "F_Asetukset.h"
 #include "F_Tamzo.h"
@@ -28,7 +29,8 @@ template <typename Form> void destroyForm(Form *&form)
     try {
         form->FormDestroy();
     } catch (const std::exception &e) {
-        handleException(e);
+        if (!exitUnattended())
+            handleException(e);
     }
     delete form;
     form = nullptr;

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Colors.h"
+#include "EndingSignals.h"
 #include "Endings.h"
 #include "F_Tamzo.h"
 #include "Forms.h"
@@ -10,6 +11,8 @@
 
 int main(int argc, char **argv)
 {
+    // Before anything else: from here on a signal ends the run through the normal exit.
+    catchEndingSignals();
     std::signal(SIGXFSZ, SIG_IGN); // past a file-size limit a write fails, as on a full disk
     applyPlatformDefaults();
     TApplication app(argc, argv);

@@ -537,22 +537,31 @@ bool replaceFile(const QByteArray &target, const QByteArray &content, const stru
 }
 
 // For a file the user may write in a folder the user may not: no new file can stand
-// beside it, so the old one takes the content itself, in one write at its start. A
+// beside it, so the old one is changed where it lies. The kernel ends a write for a kill
+// only between pages, so one write that stays inside one page changes whole or not at
+// all: only the bytes that differ are written, and only when they lie in one page. A
 // shorter content is padded with line ends to the old length and the length is cut
-// after, so a kill in between leaves the new settings and some empty lines, never an
-// old tail. The kernel stops a write for a kill only between pages, so a file of up to
-// a page changes whole. A write that could stop half-way for want of room is refused
+// after, so a kill in between leaves the new settings and some empty lines, never an old
+// tail. A change that spans pages (a value that grows or shrinks far from the end of a
+// large file, say) is refused, as is a write that could stop half-way for want of room,
 // before a byte changes.
-bool overwriteInPlace(const QByteArray &target, const QByteArray &content)
+bool overwriteInPlace(const QByteArray &target, const QByteArray &old, const QByteArray &content)
 {
     const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat info;
-    bool ok = ::fstat(fd, &info) == 0;
+    bool ok = ::fstat(fd, &info) == 0 && info.st_size == old.size();
     QByteArray bytes = content;
-    if (ok && bytes.size() < info.st_size)
-        bytes.append(qsizetype(info.st_size) - bytes.size(), '\n');
+    if (bytes.size() < old.size())
+        bytes.append(old.size() - bytes.size(), '\n');
+    qsizetype first = 0;
+    while (first < old.size() && first < bytes.size() && old[first] == bytes[first])
+        ++first;
+    const qsizetype end = bytes.size(); // never shorter than the old content
+    const qsizetype page = qsizetype(::sysconf(_SC_PAGESIZE));
+    if (ok && end > first && first / page != (end - 1) / page)
+        ok = false;
 
     // The file-size limit would cut the write short (the program ignores SIGXFSZ).
     struct rlimit limit;
@@ -564,15 +573,46 @@ bool overwriteInPlace(const QByteArray &target, const QByteArray &content)
         ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0 && errno != EOPNOTSUPP &&
         errno != ENOSYS)
         ok = false;
-    if (ok) {
+    if (ok && end > first) {
         ssize_t n;
         do
-            n = ::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0);
+            n = ::pwrite(fd, bytes.constData() + first, size_t(end - first), off_t(first));
         while (n < 0 && errno == EINTR);
-        ok = n == bytes.size() && ::ftruncate(fd, off_t(content.size())) == 0 && ::fsync(fd) == 0;
+        ok = n == end - first;
     }
+    if (ok)
+        ok = ::ftruncate(fd, off_t(content.size())) == 0 && ::fsync(fd) == 0;
     return ::close(fd) == 0 && ok;
 }
+
+// Writers of one settings file take turns, from reading it to having written it, so
+// two copies ending together cannot interleave their writes. The lock is on the folder:
+// it stays the same object while the file is replaced, and exists before the file does.
+// Where the folder cannot be opened, the file itself serves, which is enough for the
+// in-place rewrite, the only way that then remains.
+class WriterLock
+{
+public:
+    WriterLock(const QByteArray &dir, const QByteArray &file)
+    {
+        m_fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0)
+            m_fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (m_fd >= 0)
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~WriterLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // lets the lock go
+    }
+    WriterLock(const WriterLock &) = delete;
+    WriterLock &operator=(const WriterLock &) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 bool isHexDigit(QChar c, int &digit)
 {
@@ -641,6 +681,8 @@ bool iniWriteStrings(const QString &path, const QList<IniEntry> &entries)
     const QByteArray target = resolveLinks(QFile::encodeName(path));
     if (target.isEmpty() || target.endsWith('/'))
         return false;
+    const QByteArray dir = directoryOf(target);
+    const WriterLock lock(dir, target);
     QByteArray data;
     struct stat info;
     const ReadResult read = readFile(target, data, info);
@@ -654,15 +696,17 @@ bool iniWriteStrings(const QString &path, const QList<IniEntry> &entries)
     for (const IniEntry &entry : entries)
         if (!iniTextWrite(content, entry.section, entry.key, entry.value))
             return false;
+    // What the reader would refuse must not be written: the file would lock it out.
+    if (content.size() > MaxIniFileSize)
+        return false;
 
-    const QByteArray dir = directoryOf(target);
     const bool dirWritable = ::access(dir.constData(), W_OK) == 0;
     if (dirWritable)
         removeStaleTempFiles(dir, target.sliced(target.lastIndexOf('/') + 1));
     if (exists && content == data)
         return true;
     if (exists && !dirWritable)
-        return overwriteInPlace(target, content);
+        return overwriteInPlace(target, data, content);
     return replaceFile(target, content, exists ? &info : nullptr);
 }
 

@@ -3,7 +3,9 @@
 // batches, and that the next, unkilled run leaves the right file and no temporary file.
 // Two ways of writing: the replacement of the file (the folder writable) and the
 // rewrite in place (the file writable, the folder not; run as the user nobody when we
-// are root, who may write any folder).
+// are root, who may write any folder). In place also with a file of over a page whose
+// section straddles a page boundary: there only a change within one page may be made,
+// and any other is refused with the file left as it was.
 //
 //   kill_test <ini_writer> <kills per way> [seed]
 
@@ -66,25 +68,45 @@ ino_t fileInode(const QByteArray &path)
 struct Way {
     const char *name;
     bool inPlace;
+    qsizetype sectionAt; // where [Tamzo] starts, pushed there by a comment before it
 };
+
+constexpr qsizetype Page = 4096;
+
+// In place, a batch is written only when the bytes it changes (with a shorter content
+// padded to the old length) lie in one page.
+bool changesWithinOnePage(const QByteArray &old, const QByteArray &now)
+{
+    QByteArray padded = now;
+    if (padded.size() < old.size())
+        padded.append(old.size() - padded.size(), '\n');
+    qsizetype first = 0;
+    while (first < old.size() && old[first] == padded[first])
+        ++first;
+    return first == padded.size() || first / Page == (padded.size() - 1) / Page;
+}
 
 class Runner
 {
 public:
-    Runner(const QByteArray &writer, const QByteArray &root, bool inPlace)
-        : m_writer(writer), m_inPlace(inPlace)
+    Runner(const QByteArray &writer, const QByteArray &root, const Way &way)
+        : m_writer(writer), m_inPlace(way.inPlace)
     {
-        m_dir = root + (inPlace ? "/in-place" : "/replace");
+        static int folders = 0;
+        m_dir = root + "/way" + QByteArray::number(++folders);
         m_file = m_dir + "/TAMZO.CFG";
         if (::mkdir(m_dir.constData(), 0755) != 0)
             fail("mkdir", m_dir);
+        QByteArray first = "; kept\n";
+        if (way.sectionAt > first.size() + 3)
+            first += "; " + QByteArray(way.sectionAt - first.size() - 3, 'x') + '\n';
+        first += "[Tamzo]\nYear=2030\nMonth=1\nDay=2\nHour=3\nMin=4\nSec=5\n"
+                 "OnTop=1\nLeft=300\nTop=200\n[Other]\nKey=kept\n";
         QFile out(QFile::decodeName(m_file));
-        if (!out.open(QIODevice::WriteOnly) ||
-            out.write("; kept\n[Tamzo]\nYear=2030\nMonth=1\nDay=2\nHour=3\nMin=4\nSec=5\n"
-                      "OnTop=1\nLeft=300\nTop=200\n[Other]\nKey=kept\n") < 0)
+        if (!out.open(QIODevice::WriteOnly) || out.write(first) < 0)
             fail("cannot write the first file", m_file);
         out.close();
-        if (inPlace) {
+        if (m_inPlace) {
             ::chmod(m_file.constData(), 0666);
             m_root = ::geteuid() == 0;
             if (m_root) {
@@ -159,16 +181,28 @@ private:
     gid_t m_gid = 0;
 };
 
-// The file after each batch of rounds [first, first + rounds), starting from `from`.
-QList<QByteArray> statesAfter(QByteArray from, int first, int rounds)
+// The file after each batch of rounds [first, first + rounds), starting from `from`, and
+// how many batches are refused on the way.
+struct States {
+    QList<QByteArray> files;
+    int refused = 0;
+    int status() const { return refused ? 2 << 8 : 0; } // what waitpid() tells of the writer
+};
+
+States statesAfter(QByteArray from, int first, int rounds, bool inPlace)
 {
-    QList<QByteArray> states{from};
+    States states{{from}};
     for (int round = first; round < first + rounds; ++round)
         for (const QList<IniEntry> &window : killRoundWindows(round)) {
+            QByteArray next = from;
             for (const IniEntry &entry : window)
-                if (!iniTextWrite(from, entry.section, entry.key, entry.value))
+                if (!iniTextWrite(next, entry.section, entry.key, entry.value))
                     fail("a batch the writer uses is refused");
-            states << from;
+            if (inPlace && !changesWithinOnePage(from, next))
+                ++states.refused;
+            else
+                from = next;
+            states.files << from;
         }
     return states;
 }
@@ -197,6 +231,8 @@ struct Figures {
     int allDone = 0;       // kills that came after the last batch had landed
     int padded = 0;        // kills between the in-place write and the cut
     int tempLeft = 0;      // kills that left a temporary file, removed by the next run
+    int refused = 0;       // batches refused in place, of those the kills fell among
+    int batches = 0;
 };
 
 Figures torture(Runner &runner, int kills, QRandomGenerator &random)
@@ -206,12 +242,16 @@ Figures torture(Runner &runner, int kills, QRandomGenerator &random)
     QList<qint64> times;
     int round = 0;
     for (int i = 0; i < 5; ++i, round += Rounds) {
+        const States states =
+            statesAfter(readAll(runner.file()), round, Rounds, runner.inPlaceWay());
         QElapsedTimer timer;
         const pid_t child = runner.start(round, Rounds);
         timer.start();
         const int status = runner.wait(child);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            fail("an unkilled writer failed", QByteArray::number(status));
+        if (status != states.status())
+            fail("an unkilled writer ended wrongly", QByteArray::number(status));
+        if (readAll(runner.file()) != states.files.last())
+            fail("an unkilled writer wrote the wrong file", readAll(runner.file()));
         times << timer.nsecsElapsed() / 1000;
     }
     std::sort(times.begin(), times.end());
@@ -223,7 +263,8 @@ Figures torture(Runner &runner, int kills, QRandomGenerator &random)
     // that nearly all do, stop after a while rather than run forever.
     for (int attempt = 0; figures.kills < kills && attempt < 20 * kills; ++attempt) {
         const QByteArray before = readAll(runner.file());
-        const QList<QByteArray> states = statesAfter(before, round, Rounds);
+        const States predicted = statesAfter(before, round, Rounds, runner.inPlaceWay());
+        const QList<QByteArray> &states = predicted.files;
         const pid_t child = runner.start(round, Rounds);
         const qint64 delay = random.bounded(window + 1);
         struct timespec pause = {time_t(delay / 1000000), long(delay % 1000000) * 1000};
@@ -231,12 +272,15 @@ Figures torture(Runner &runner, int kills, QRandomGenerator &random)
         ::kill(child, SIGKILL);
         const int status = runner.wait(child);
         round += Rounds;
-        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
             ++figures.kills;
-        else if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            figures.refused += predicted.refused;
+            figures.batches += int(states.size()) - 1;
+        } else if (status == predicted.status()) {
             ++figures.finishedFirst;
-        else
+        } else {
             fail("the writer failed", QByteArray::number(status));
+        }
 
         const QByteArray after = readAll(runner.file());
         const int state = matchState(states, after, runner.inPlaceWay());
@@ -256,12 +300,12 @@ Figures torture(Runner &runner, int kills, QRandomGenerator &random)
             ++figures.tempLeft;
 
         // The next run starts from what the kill left, and finishes.
-        const QList<QByteArray> next = statesAfter(after, round, 1);
+        const States next = statesAfter(after, round, 1, runner.inPlaceWay());
         const int status2 = runner.wait(runner.start(round, 1));
         round += 1;
-        if (!WIFEXITED(status2) || WEXITSTATUS(status2) != 0)
-            fail("the run after a kill failed", QByteArray::number(status2));
-        if (readAll(runner.file()) != next.last())
+        if (status2 != next.status())
+            fail("the run after a kill ended wrongly", QByteArray::number(status2));
+        if (readAll(runner.file()) != next.files.last())
             fail("the run after a kill wrote the wrong file", readAll(runner.file()));
         if (runner.inPlaceWay() && fileInode(runner.file()) != inode)
             fail("the in-place way replaced the file");
@@ -295,15 +339,18 @@ int main(int argc, char **argv)
     ::chmod(writer.constData(), 0755);
 
     std::printf("seed %u, %d kills per way\n", seed, kills);
-    for (const Way way : {Way{"replace", false}, Way{"in place", true}}) {
-        Runner runner(writer, rootName, way.inPlace);
+    // The last way: [Tamzo] starts 60 bytes before the end of the first page, so its
+    // keys lie on both sides of the boundary.
+    for (const Way way : {Way{"replace", false, 0}, Way{"in place", true, 0},
+                          Way{"in place across a page", true, Page - 60}}) {
+        Runner runner(writer, rootName, way);
         const Figures f = torture(runner, kills, random);
-        std::printf("%-8s: %d kills (and %d writers done before their kill); the kill left "
+        std::printf("%s: %d kills (and %d writers done before their kill); the kill left "
                     "the file untouched %d, between batches %d, after all batches %d; padded "
-                    "in place %d; temporary file left %d, removed by the next run; "
-                    "old-or-new held after every kill\n",
+                    "in place %d; temporary file left %d, removed by the next run; batches "
+                    "refused %d of %d; old-or-new held after every kill\n",
                     way.name, f.kills, f.finishedFirst, f.untouched, f.between, f.allDone, f.padded,
-                    f.tempLeft);
+                    f.tempLeft, f.refused, f.batches);
     }
     QDir(QFile::decodeName(rootName)).removeRecursively();
     return 0;

@@ -1,0 +1,56 @@
+#include "EndingSignals.h"
+
+#include <cerrno>
+#include <csignal>
+#include <initializer_list>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+int wakeRead = -1;
+int wakeWrite = -1;
+
+void onEndingSignal(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    // A full pipe already holds a wake-up; nothing is lost when this one is dropped.
+    [[maybe_unused]] const ssize_t written = ::write(wakeWrite, &byte, 1);
+    errno = saved;
+}
+} // namespace
+
+void catchEndingSignals()
+{
+    if (wakeRead >= 0)
+        return;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    wakeRead = fds[0];
+    wakeWrite = fds[1];
+
+    struct sigaction action = {};
+    action.sa_handler = onEndingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        struct sigaction inherited = {};
+        if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+int endingSignalFd()
+{
+    return wakeRead;
+}
+
+void drainEndingSignals()
+{
+    char bytes[64];
+    while (wakeRead >= 0 && ::read(wakeRead, bytes, sizeof bytes) > 0) {
+    }
+}

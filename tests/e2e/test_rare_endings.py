@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""Endings in rare timings keep what the user set: a signal in the first moments of a
+run on a busy machine, two copies ending at the same moment with a file they rewrite in
+place, and a signal while the exit's error box waits for a user who is not there.
+
+Each timing is provoked on purpose, over a bounded number of rounds."""
+
+import os
+import random
+import shutil
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import tamzo_e2e as e2e  # noqa: E402
+
+STORED = (2031, 1, 2, 3, 4, 5)
+PLACE = (300, 200)
+KEY_ORDER = ("Year", "Month", "Day", "Hour", "Min", "Sec", "OnTop", "Left", "Top")
+
+
+def caught_signals(pid):
+    """The mask of signals the process has handlers for, or 0 when it is gone."""
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("SigCgt:"):
+                    return int(line.split()[1], 16)
+    except (FileNotFoundError, ProcessLookupError):
+        pass
+    return 0
+
+
+class BusyLoops:
+    """Shell loops that keep every core busy, ended by their process ids."""
+
+    def __init__(self, count):
+        self.procs = [
+            subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(count)
+        ]
+
+    def stop(self):
+        for proc in self.procs:
+            proc.kill()
+            proc.wait()
+
+
+def tamzo_section(dialog, place, extra=""):
+    """A [Tamzo] section with all nine keys in the order the program writes them:
+    `dialog` is (year, month, day, hour, min, sec, ontop), `place` (left, top)."""
+    values = tuple(dialog) + tuple(place)
+    return "[Tamzo]\n" + "".join("%s=%d\n" % kv for kv in zip(KEY_ORDER, values)) + extra
+
+
+class RareEndingsTest(e2e.TamzoTestCase):
+    def read_file(self, s):
+        with open(s.settings_path) as f:
+            return f.read()
+
+    def test_signals_in_the_first_moments_keep_the_stored_place(self):
+        # From the moment the program catches its signals, each one ends the run through
+        # the normal exit, and a strip the window manager had not placed yet keeps its
+        # place. The machine is kept busy and the window manager runs at the lowest
+        # priority, so the strip often waits for its place when the signal comes.
+        rounds, time_limit = 60, 300
+        stored = tamzo_section(STORED + (0,), PLACE)
+        s = self.start(launch=False)
+        loops = BusyLoops(os.cpu_count() or 2)
+        self.addCleanup(loops.stop)
+        os.setpriority(os.PRIO_PROCESS, s.openbox.pid, 19)
+        rng = random.Random(1213)
+        names = ("SIGTERM", "SIGHUP", "SIGINT")
+        term_bit = 1 << (signal.SIGTERM - 1)
+        outcomes = []
+        deadline = time.monotonic() + time_limit
+        while len(outcomes) < rounds and time.monotonic() < deadline:
+            with open(s.settings_path, "w") as f:
+                f.write(stored)
+            app = s.launch()
+            e2e.poll(
+                lambda: caught_signals(app.pid) & term_bit or app.poll() is not None,
+                timeout=60,
+                interval=0.001,
+                what="the program to catch its signals",
+            )
+            # The moment is the provocation: anywhere in the strip's first 300 ms.
+            time.sleep(rng.uniform(0, 0.3))
+            name = names[len(outcomes) % len(names)]
+            app.send_signal(getattr(signal, name))
+            status = s.wait_exit(timeout=60)
+            text = self.read_file(s)
+            if status != 0 or text != stored:
+                outcomes.append((name, status, text))
+            else:
+                outcomes.append(None)
+        failed = [o for o in outcomes if o]
+        self.assertGreaterEqual(len(outcomes), 20, "too few rounds in the time")
+        self.assertEqual(failed, [], "%d of %d rounds" % (len(failed), len(outcomes)))
+
+    def start_copy(self, s, known):
+        """Starts one more copy of the program in the session's folder, as the user
+        nobody, and waits for its strip."""
+        proc = subprocess.Popen(
+            ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", s.binary],
+            cwd=os.path.join(s.folder, "home"),
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            env=dict(s._env, QT_QPA_PLATFORM="xcb"),
+        )
+        self.addCleanup(e2e.end_process, proc)
+        w = s.wait_new_window(e2e.STRIP_TITLE, known, timeout=60)
+        known.add(w)
+        return proc
+
+    def test_two_copies_ending_together_in_place_keep_each_window_whole(self):
+        # The user may write the file but not its folder, so each copy rewrites the file
+        # in place. Both end within a moment of each other: each window's keys come whole
+        # from one copy or the other, and the sections around them stay byte for byte.
+        rounds, time_limit = 30, 300
+        s = self.start(launch=False)
+        s.binary = os.path.join(s.folder, "tamzo")
+        shutil.copy2(e2e.tamzo_binary(), s.binary)
+        os.chmod(s.folder, 0o755)  # the folder stays root's
+        for name in ("home", "runtime"):
+            shutil.chown(os.path.join(s.folder, name), "nobody", "nogroup")
+        with open(s.settings_path, "w"):
+            pass
+        shutil.chown(s.settings_path, "nobody", "nogroup")
+
+        # Values of other lengths in each copy, so the copies' contents differ in length.
+        a = ((2039, 11, 22, 13, 44, 55, 1), (700, 600))
+        b = ((2032, 1, 2, 3, 4, 5, 0), (10, 20))
+        before = "; settings\n[Before]\n" + "".join("K%d=%s\n" % (i, "b" * i) for i in range(40))
+        after = "[After]\n" + "".join("K%d=%s\n" % (i, "a" * i) for i in range(40))
+        middle = tamzo_section((2035, 6, 15, 12, 30, 30, 0), (500, 400))
+        whole = {
+            before + tamzo_section(d[0], p[1]) + after: (name_d, name_p)
+            for name_d, d in (("a", a), ("b", b))
+            for name_p, p in (("a", a), ("b", b))
+        }
+        self.assertLess(len(before + middle + after), 4096)  # every change within a page
+
+        deadline = time.monotonic() + time_limit
+        outcomes = []
+        while len(outcomes) < rounds and time.monotonic() < deadline:
+            known = set()
+            copies = []
+            for dialog, place in (a, b):
+                # Each copy reads its own values at start; the file is rewritten in
+                # place, so it stays the user's.
+                with open(s.settings_path, "w") as f:
+                    f.write(tamzo_section(dialog, place))
+                copies.append(self.start_copy(s, known))
+            with open(s.settings_path, "w") as f:
+                f.write(before + middle + after)
+            for proc in copies:
+                os.kill(proc.pid, signal.SIGTERM)
+            statuses = [proc.wait(timeout=60) for proc in copies]
+            text = self.read_file(s)
+            outcomes.append(whole.get(text) if statuses == [0, 0] else None)
+            if outcomes[-1] is None:
+                self.fail("round %d: statuses %s, file:\n%r" % (len(outcomes), statuses, text))
+        self.assertGreaterEqual(len(outcomes), 10, "too few rounds in the time")
+
+    def test_a_signal_while_an_exit_box_is_open_ends_the_run(self):
+        # A read-only file: the exit shows a box for each window's failed writes. A
+        # signal while one is open closes it, no further box comes, and the run ends.
+        for boxes_answered in (0, 1):
+            with self.subTest(boxes_answered=boxes_answered):
+                original = tamzo_section(STORED + (0,), PLACE)
+                s = self.start(settings=original)
+                w = s.strip()
+                os.chmod(s.settings_path, 0o444)  # refused without its write bit, for root too
+                known = {w}
+                s.click_in(w, e2e.CLOSE_POINT)
+                for _ in range(boxes_answered):
+                    b = s.wait_new_window("Tamzo", known, timeout=30)
+                    known.add(b)
+                    s.key("Return")
+                    e2e.poll(lambda: b not in s.find_windows("Tamzo"), timeout=30,
+                             what="the box to close")
+                s.wait_new_window("Tamzo", known, timeout=30)
+                self.assertIsNone(s.app.poll(), "the program ended with a box open")
+                s.app.send_signal(signal.SIGTERM)
+                self.assertEqual(s.wait_exit(timeout=30), 0)
+                self.assertEqual(self.read_file(s), original)
+                s.stop()
+
+
+if __name__ == "__main__":
+    unittest.main()
