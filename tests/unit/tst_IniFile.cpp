@@ -982,9 +982,27 @@ void tst_IniFile::inPlaceRewrite_data()
         << stored << QStringList{"Tamzo|Month|10000"} << int(stored.size()) + 2 << false << stored;
     QTest::newRow("old length beyond the file-size limit is refused")
         << stored << QStringList{"Tamzo|Month|1"} << int(stored.size()) - 4 << false << stored;
+
+    // Over a page: a kill may stop a write between pages, so only a change that lies in
+    // one page is made. [Tamzo] starts 20 bytes before the first page ends.
+    QByteArray big = "; " + QByteArray(4096 - 20 - 3, 'x') + '\n';
+    big += "[Tamzo]\nMonth=13\nHour=-5\n[Other]\nKey=kept\n";
+    QByteArray same = big;
+    same.replace("Hour=-5", "Hour=-7");
+    QTest::newRow("over a page, a change within the second page")
+        << big << QStringList{"Tamzo|Hour|-7"} << 0 << true << same;
+    QByteArray longerAtEnd = big;
+    longerAtEnd.replace("Key=kept", "Key=kept and more");
+    QTest::newRow("over a page, the tail growing within its page")
+        << big << QStringList{"Other|Key|kept and more"} << 0 << true << longerAtEnd;
+    QTest::newRow("over a page, same length across the boundary is refused")
+        << big << QStringList{"Tamzo|Month|10", "Tamzo|Hour|-7"} << 0 << false << big;
+    QTest::newRow("over a page, a shift across the boundary is refused")
+        << big << QStringList{"Tamzo|Month|1"} << 0 << false << big;
 }
 
-// A file the user may write in a folder the user may not is rewritten in place, whole.
+// A file the user may write in a folder the user may not is rewritten in place, whole,
+// or not at all.
 void tst_IniFile::inPlaceRewrite()
 {
     QFETCH(QByteArray, before);
@@ -1224,6 +1242,14 @@ void tst_IniFile::oversizedFileLeftAlone()
     big.chop(1);
     writeBytes(path(), big);
     QCOMPARE(iniReadString(path(), "Tamzo", "Day"), "3");
+
+    // A write that would take it past the limit is refused: the file would no longer be
+    // read. One that stays at the limit is made.
+    QVERIFY(!iniWriteString(path(), "Tamzo", "Day", "31"));
+    QVERIFY(readBytes(path()) == big);
+    QVERIFY(iniWriteString(path(), "Tamzo", "Day", "5"));
+    QCOMPARE(QFileInfo(path()).size(), MaxIniFileSize);
+    QCOMPARE(iniReadString(path(), "Tamzo", "Day"), "5");
 }
 
 // Junk built mostly from the characters the layout cares about. After a write the key
