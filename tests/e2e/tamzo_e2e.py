@@ -11,6 +11,7 @@ Python standard library only.
 import grp
 import os
 import pwd
+import random
 import re
 import shlex
 import shutil
@@ -259,6 +260,21 @@ def private_env(folder):
     return env
 
 
+def private_folder():
+    """A new folder for one session's files. Its name varies only in digits: the
+    settings file's path shows in the error boxes, and the tests compare that text with
+    another renderer's, which sets digits alike but letter pairs a pixel apart here and
+    there."""
+    rng = random.SystemRandom()
+    while True:
+        folder = os.path.join(tempfile.gettempdir(), "tamzo-e2e-%08d" % rng.randrange(10**8))
+        try:
+            os.mkdir(folder, 0o700)
+            return folder
+        except FileExistsError:
+            continue
+
+
 def start_xvfb(folder, env, screen, timeout=30):
     """A private Xvfb of `screen` (width, height) on a free display number, logging to
     the folder; returns (process, ':N')."""
@@ -357,7 +373,7 @@ class TamzoSession:
 
     def start(self, launch=True):
         try:
-            self.folder = tempfile.mkdtemp(prefix="tamzo-e2e-")
+            self.folder = private_folder()
             self._start_display()
             if launch:
                 self.launch()
