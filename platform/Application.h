@@ -2,15 +2,9 @@
 // The application object: errors that escape an event handler end up in the
 // standard error box and the program goes on.
 
-#include <QApplication>
-#include <stdexcept>
+#include "TamzoError.h"
 
-// An error the program raises for the user to see, such as a failed write.
-class TamzoError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
+#include <QApplication>
 
 // The standard error box: error icon, the application title, the message and a full stop.
 void showErrorBox(const QString &message);

@@ -1,4 +1,4 @@
-// Checks the INI text service against what IniFile.h promises, with a reader of the same
+// Checks the INI text service against what IniText.h promises, with a reader of the same
 // rules written here from the header's description, not from the service's code.
 //
 // Input: the file's text, then optionally "\xFF\xFF" section "\xFF\xFF" key "\xFF\xFF"

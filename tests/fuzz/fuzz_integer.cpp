@@ -1,8 +1,8 @@
-// Checks parseIniInteger() against the reading rules of IniFile.h, with a parser written
+// Checks parseIniInteger() against the reading rules of Numbers.h, with a parser written
 // here from those rules. Input: text as UTF-8, or as UTF-16 when its first byte is 0xFE
 // (so unpaired surrogates and any code unit are tried too).
 
-#include "IniFile.h"
+#include "Numbers.h"
 
 #include <QString>
 #include <QStringDecoder>

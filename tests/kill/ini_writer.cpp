@@ -7,8 +7,8 @@
 //
 //   ini_writer <settings file> <first round> <rounds>
 
-#include "Application.h"
 #include "KillRounds.h"
+#include "TamzoError.h"
 
 #include <QString>
 

@@ -1,0 +1,21 @@
+#pragma once
+// Replacing a file through a temporary file beside it: the new content is written to
+// ".<name>.<6 letters or digits>.tmp" (unnamed while it is written where the file system
+// allows), flushed, named and renamed over the file, so the file holds the old content
+// or the new, never a part. The writer holds an flock() on its temporary file
+// throughout; one that can be locked was left by a killed writer and may go.
+
+#include <QByteArray>
+#include <sys/stat.h>
+
+// The folder part of a path, "." for a bare name.
+QByteArray directoryOf(const QByteArray &path);
+
+// Removes the temporary files that killed writers left beside the file named `base` in
+// `dir`, and never one that a running writer holds.
+void removeStaleTempFiles(const QByteArray &dir, const QByteArray &base);
+
+// Puts `content` in place of `target`. `old` is the file being replaced, whose mode and,
+// where allowed, owner the new one takes; null for a new file, which gets the mode any
+// new file would. False when it could not be done; `target` is then as it was.
+bool replaceFile(const QByteArray &target, const QByteArray &content, const struct stat *old);
