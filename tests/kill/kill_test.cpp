@@ -3,9 +3,9 @@
 // batches, and that the next, unkilled run leaves the right file and no temporary file.
 // Two ways of writing: the replacement of the file (the folder writable) and the
 // rewrite in place (the file writable, the folder not; run as the user nobody when we
-// are root, who may write any folder). In place also with a file of over a page whose
-// section straddles a page boundary: there only a change within one page may be made,
-// and any other is refused with the file left as it was.
+// are root, who may write any folder). Both also with a file of several pages whose
+// section straddles a page boundary: in place, only a change within one page may be
+// made there, and any other is refused with the file left as it was.
 //
 //   kill_test <ini_writer> <kills per way> [seed]
 
@@ -339,10 +339,13 @@ int main(int argc, char **argv)
     ::chmod(writer.constData(), 0755);
 
     std::printf("seed %u, %d kills per way\n", seed, kills);
-    // The last way: [Tamzo] starts 60 bytes before the end of the first page, so its
-    // keys lie on both sides of the boundary.
+    // Each way with a small file, and with one of four pages whose [Tamzo] section
+    // starts 60 bytes before the end of the third, so its keys lie on both sides of a
+    // page boundary.
+    const qsizetype across = 3 * Page - 60;
     for (const Way way : {Way{"replace", false, 0}, Way{"in place", true, 0},
-                          Way{"in place across a page", true, Page - 60}}) {
+                          Way{"replace, across pages", false, across},
+                          Way{"in place, across pages", true, across}}) {
         Runner runner(writer, rootName, way);
         const Figures f = torture(runner, kills, random);
         std::printf("%s: %d kills (and %d writers done before their kill); the kill left "
