@@ -22,11 +22,11 @@ RULE_PLACE = (500, 100)
 LEAD = 7000  # seconds from the settings file's writing to the target
 
 # What the README tells a sway user to add, with the place they choose.
-README_LINES = (
-    "floating_minimum_size 75 x 36\n"
+RULE = (
     'for_window [class="^Tamzo$" title="^Tamzo$"] floating enable, resize set 120 36, '
     "move position %d %d, sticky enable\n" % RULE_PLACE
 )
+README_LINES = "floating_minimum_size 75 x 36\n" + RULE
 
 
 def plausible(count, target, since):
@@ -39,6 +39,8 @@ class SwayTest(sway.SwayTestCase):
         cases = (
             # Centred on the output and 50 high, the stored place unused.
             ("sway's defaults", "", (452, 359, 120, 50), False),
+            # The rule alone: `resize set` stops at sway's floating minimum.
+            ("the rule alone", RULE, RULE_PLACE + (120, 50), True),
             ("the README's lines", README_LINES, RULE_PLACE + e2e.STRIP_SIZE, True),
         )
         for name, config, geometry, sticky in cases:
