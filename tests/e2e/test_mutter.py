@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""The strip in GNOME's compositor: mutter, headless, with XWayland, the real binary
+in it, driven by mutter's own pointer.
+
+mutter's X window manager honours the place the strip asks for, keeps it above
+others when "Always on top" is on, and moves it when the strip hands it a drag."""
+
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import tamzo_e2e as e2e  # noqa: E402
+import mutter_e2e as mutter  # noqa: E402
+
+START = (226, 244)  # (1024 - 120) div 4, (768 - 36) div 3
+STORED = (300, 200)
+DRAG = (40, 30)
+LEAD = 7000  # seconds from the settings file's writing to the target
+ABOVE = "_NET_WM_STATE_ABOVE"
+
+
+def ahead():
+    """A target LEAD seconds from now: its local fields and its epoch time."""
+    target = int(time.time()) + LEAD
+    return e2e.local_fields(target), target
+
+
+def plausible(count, target, since):
+    """Whether `count` is a number the strip may show now for the epoch time `target`,
+    read after epoch time `since`: a tick at most 1.5 s late, rounding either way."""
+    now = time.time()
+    return round(target - now) - 1 <= count <= round(target - since + 1.5) + 1
+
+
+def window_count(s, wid):
+    """The count a window shows, from its own picture on XWayland, or None."""
+    blob = subprocess.run(
+        ["import", "-window", str(wid), "-depth", "8", "ppm:-"],
+        env=s._env,
+        stdout=subprocess.PIPE,
+        stderr=subprocess.DEVNULL,
+        timeout=30,
+    ).stdout
+    if not blob:
+        return None
+    return e2e.cells_to_count(e2e.read_cells(e2e.Shot.from_ppm(blob), (0, 0)))
+
+
+def at(s, wid, where):
+    """A condition: the window's inside has its top-left corner at `where`."""
+    return lambda: s.x_origin(wid) == where
+
+
+def where_is(s, wid, where):
+    return lambda: "the strip at %s, not %s" % (where, s.x_origin(wid))
+
+
+class MutterTest(mutter.MutterTestCase):
+    def test_strip_shows_at_its_place_and_counts(self):
+        cases = (
+            ("start position", None, None, START),
+            ("stored position", STORED[0], STORED[1], STORED),
+        )
+        for name, left, top, where in cases:
+            with self.subTest(name):
+                fields, target = ahead()
+                s = self.start(settings=e2e.settings_text(fields, left=left, top=top))
+                s.launch()
+                since = time.time()
+                w = s.wait_x_window(e2e.STRIP_TITLE)
+                e2e.poll(at(s, w, where), timeout=30, what=where_is(s, w, where))
+                self.assertEqual(s.x_geometry(w)[2:], e2e.STRIP_SIZE)
+                count = e2e.poll(
+                    lambda: window_count(s, w), timeout=30, interval=0.2, what="a count"
+                )
+                self.assertTrue(plausible(count, target, since), count)
+                s.stop()
+
+    def test_on_top_keeps_the_strip_above_an_active_window(self):
+        # The strip over another X window's middle, which is then activated: it comes
+        # to the top of the normal windows, and only "Always on top" stays above it.
+        for on_top in (True, False):
+            with self.subTest(on_top=on_top):
+                s = self.start(settings=e2e.settings_text(ahead()[0], on_top=on_top))
+                s.launch()
+                strip = s.wait_x_window(e2e.STRIP_TITLE)
+                e2e.poll(at(s, strip, START), timeout=30, what=where_is(s, strip, START))
+                s.start_other(["xlogo", "-geometry", "300x200+150+150"])
+                other = s.wait_x_window("xlogo")
+                e2e.poll(lambda: other in s.stacking(), timeout=30, what="xlogo managed")
+                s.x(["xdotool", "windowactivate", str(other)], check=False)
+                e2e.poll(lambda: s.active_window() == other, timeout=30, what="xlogo active")
+
+                def settled():
+                    order = s.stacking()
+                    return (order.index(strip) > order.index(other)) == on_top
+
+                e2e.poll(settled, timeout=30, what=lambda: "stacking %s" % s.stacking())
+                self.assertEqual(ABOVE in s.net_wm_state(strip), on_top)
+                s.stop()
+
+    def test_switch_drag_and_close_keep_the_place(self):
+        s = self.start(settings=e2e.settings_text(ahead()[0], on_top=False))
+        s.launch()
+        w = s.wait_x_window(e2e.STRIP_TITLE)
+        e2e.poll(at(s, w, START), timeout=30, what=where_is(s, w, START))
+        self.assertNotIn(ABOVE, s.net_wm_state(w))
+
+        # "Always on top" through the settings dialog, clicked where mutter shows it.
+        s.click_at(START[0] + e2e.DIGITS_POINT[0], START[1] + e2e.DIGITS_POINT[1], over=w)
+        dialog = s.wait_x_window(e2e.SETTINGS_TITLE)
+        x, y, _, _ = s.x_geometry(dialog)
+        s.click_at(x + e2e.ON_TOP_BOX[0], y + e2e.ON_TOP_BOX[1], over=dialog)
+        s.click_at(x + e2e.OK_BUTTON[0], y + e2e.OK_BUTTON[1], over=dialog)
+        e2e.poll(
+            lambda: not s.x_windows(e2e.SETTINGS_TITLE), timeout=30, what="the dialog to close"
+        )
+        # The switch re-creates the strip's window, which comes back where it was,
+        # held above.
+        e2e.poll(
+            lambda: ABOVE in s.net_wm_state(s.wait_x_window(e2e.STRIP_TITLE)),
+            timeout=30,
+            what="the strip held above",
+        )
+        w = s.wait_x_window(e2e.STRIP_TITLE)
+        e2e.poll(at(s, w, START), timeout=30, what=where_is(s, w, START))
+
+        # A press on the title picture hands the move to mutter, which follows its
+        # own pointer.
+        moved = (START[0] + DRAG[0], START[1] + DRAG[1])
+        s.drag(
+            (START[0] + e2e.TITLE_POINT[0], START[1] + e2e.TITLE_POINT[1]),
+            DRAG,
+            at(s, w, moved),
+            over=w,
+        )
+        self.assertEqual(s.x_origin(w), moved)
+
+        s.click_at(moved[0] + e2e.CLOSE_POINT[0], moved[1] + e2e.CLOSE_POINT[1], over=w)
+        self.assertEqual(s.wait_exit(), 0)
+        stored = s.stored()
+        self.assertEqual((stored.get("Left"), stored.get("Top")), tuple(str(v) for v in moved))
+        self.assertEqual(stored.get("OnTop"), "1")
+
+
+if __name__ == "__main__":
+    unittest.main()
