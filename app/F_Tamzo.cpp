@@ -144,9 +144,10 @@ QPoint TForm_Tamzo::placeToKeep() const
     // Before the window manager has placed the strip, the X server answers the place of
     // a frame not yet moved (0,0, say). And a place the window manager chose itself
     // (sway centres every floating window) is not the user's.
-    if (!m_placedAt || pos() == *m_placedAt)
+    const QPoint now = windowPlace(this);
+    if (!m_placedAt || now == *m_placedAt)
         return m_shownAt;
-    return pos();
+    return now;
 }
 
 void TForm_Tamzo::setVisible(bool visible)
@@ -182,8 +183,7 @@ void TForm_Tamzo::notePlacement()
 {
     if (m_placedAt || !isVisible())
         return;
-    syncWindowPlace(this);
-    m_placedAt = pos();
+    m_placedAt = windowPlace(this);
 }
 
 void TForm_Tamzo::mousePressEvent(QMouseEvent *event)

@@ -50,6 +50,16 @@ bool windowPlacesKnown()
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+QPoint windowPlace(const QWidget *window)
+{
+#if QT_CONFIG(xcb)
+    if (window->isWindow() && window->isVisible() && window->testAttribute(Qt::WA_WState_Created))
+        if (const auto client = clientPlaceOnX(window))
+            return window->pos() + (*client - window->geometry().topLeft());
+#endif
+    return window->pos();
+}
+
 void syncWindowPlace(QWidget *window)
 {
 #if QT_CONFIG(xcb)

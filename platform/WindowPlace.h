@@ -1,10 +1,17 @@
 #pragma once
 // Where the program's top-level windows stand on the screen, as far as it can know.
 
+#include <QPoint>
+
 class QWidget;
 
 // False under Wayland, where a client is never told where its windows are.
 bool windowPlacesKnown();
+
+// Where a top-level window's frame stands: from the X server where it can tell (a shown
+// window under X11), else Qt's record. Asks nothing of the window manager: a request to
+// move, even to the place the window has, makes sway centre it again.
+QPoint windowPlace(const QWidget *window);
 
 // Brings Qt's record of a shown top-level window's place in line with the X server's:
 // a window manager that moves its frame without telling the client (weston's XWayland

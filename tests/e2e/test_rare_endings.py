@@ -35,6 +35,12 @@ def caught_signals(pid):
     return 0
 
 
+def process_state(pid):
+    """The state letter of /proc/<pid>/stat (R, S, T, ...)."""
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rsplit(")", 1)[1].split()[0]
+
+
 class BusyLoops:
     """Shell loops that keep every core busy, ended by their process ids."""
 
@@ -157,8 +163,15 @@ class RareEndingsTest(e2e.TamzoTestCase):
                 copies.append(self.start_copy(s, known))
             with open(s.settings_path, "w") as f:
                 f.write(before + middle + after)
+            # Stopped, each gets its SIGTERM; let go together, they end in step.
             for proc in copies:
+                os.kill(proc.pid, signal.SIGSTOP)
+            for proc in copies:
+                e2e.poll(lambda: process_state(proc.pid) == "T", timeout=30, interval=0.01,
+                         what="the copy to stop")
                 os.kill(proc.pid, signal.SIGTERM)
+            for proc in copies:
+                os.kill(proc.pid, signal.SIGCONT)
             statuses = [proc.wait(timeout=60) for proc in copies]
             text = self.read_file(s)
             outcomes.append(whole.get(text) if statuses == [0, 0] else None)

@@ -82,8 +82,13 @@ class SwayTest(sway.SwayTestCase):
                 self.assertEqual(s.view(w)["type"], "floating_con")
                 self.assertEqual(s.x_geometry(w), geometry)
 
+                # Nobody moved the strip: sway's centred place is not saved over the
+                # stored one. The rule's place is the user's own, and may be.
                 s.app.terminate()
                 self.assertEqual(s.app.wait(timeout=30), 0)
+                keys = s.stored()
+                saved = (int(keys["Left"]), int(keys["Top"]))
+                self.assertIn(saved, (STORED, RULE_PLACE) if config else (STORED,))
                 s.stop()
 
 

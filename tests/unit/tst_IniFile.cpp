@@ -214,6 +214,8 @@ private slots:
     void badInput_data();
     void badInput();
     void oversizedFileLeftAlone();
+    void writersTakeTurns_data();
+    void writersTakeTurns();
     void fuzzWritesReadBack();
     void settingsFileBesideExecutable();
 };
@@ -971,6 +973,87 @@ void tst_IniFile::badInput()
     QVERIFY(iniWriteString(path(), "Tamzo", "Day", "7"));
     QCOMPARE(readBytes(path()), after);
     QCOMPARE(TIniFile(path()).ReadInteger("Tamzo", "Day", 0), 7);
+}
+
+void tst_IniFile::writersTakeTurns_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("replaced") << false;
+    QTest::newRow("in place") << true;
+}
+
+// Two writers of one file at once, each setting every key of [Tamzo] a few hundred times
+// with values of other lengths than the other's. Had their writes interleaved, a cut
+// would have taken the other's tail or padded it with NULs. Taking turns, the file ends
+// as one of them last wrote it, the sections around untouched.
+void tst_IniFile::writersTakeTurns()
+{
+    QFETCH(bool, inPlace);
+    constexpr int Rounds = 300;
+    const QStringList keys = {"Year", "Month", "Day", "Hour", "Min", "Sec", "OnTop", "Left", "Top"};
+    const auto batch = [&keys](int writer, int round) {
+        QList<IniEntry> entries;
+        for (const QString &key : keys)
+            entries.append({"Tamzo", key,
+                            writer == 0 ? QString::number(round % 10)
+                                        : QString::number(-1000000 - round * (round % 7))});
+        return entries;
+    };
+    QByteArray first = "; settings\n[Before]\nA=1\n[Tamzo]\n";
+    for (const QString &key : keys)
+        first += key.toUtf8() + "=55\n";
+    for (int i = 0; i < 40; ++i)
+        first += "[After" + QByteArray::number(i) + "]\nKey=" + QByteArray(i, 'a') + '\n';
+    writeBytes(path(), first);
+
+    const QByteArray dir = QFile::encodeName(m_dir->path());
+    const bool root = ::geteuid() == 0;
+    const struct passwd *nobody = ::getpwnam("nobody");
+    ::chmod(QFile::encodeName(path()).constData(), 0666);
+    if (inPlace)
+        ::chmod(dir.constData(), root ? 0755 : 0555);
+    int barrier[2];
+    QCOMPARE(::pipe(barrier), 0);
+    QList<pid_t> writers;
+    for (int writer = 0; writer < 2; ++writer) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(barrier[1]);
+            if (inPlace && root &&
+                (!nobody || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+                 ::setuid(nobody->pw_uid) != 0))
+                ::_exit(3);
+            if (inPlace && ::access(dir.constData(), W_OK) == 0)
+                ::_exit(4);
+            char go;
+            if (::read(barrier[0], &go, 1) != 0) // both start when the pipe closes
+                ::_exit(5);
+            for (int round = 0; round < Rounds; ++round)
+                if (!iniWriteStrings(path(), batch(writer, round)))
+                    ::_exit(1);
+            ::_exit(0);
+        }
+        writers << child;
+    }
+    ::close(barrier[0]);
+    ::close(barrier[1]);
+    for (const pid_t child : writers) {
+        int status = -1;
+        ::waitpid(child, &status, 0);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QString::number(status)));
+    }
+    ::chmod(dir.constData(), 0755);
+
+    QList<QByteArray> lastWrites;
+    for (int writer = 0; writer < 2; ++writer) {
+        QByteArray text = first;
+        for (const IniEntry &entry : batch(writer, Rounds - 1))
+            QVERIFY(iniTextWrite(text, entry.section, entry.key, entry.value));
+        lastWrites << text;
+    }
+    const QByteArray now = readBytes(path());
+    QVERIFY2(lastWrites.contains(now), now.constData());
+    QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
 }
 
 void tst_IniFile::oversizedFileLeftAlone()
