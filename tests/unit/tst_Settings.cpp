@@ -3,6 +3,7 @@
 #include "F_Asetukset.h"
 #include "F_Tamzo.h"
 #include "Forms.h"
+#include "RenameCounter.h"
 #include "Settings.h"
 #include "ui_F_Asetukset.h"
 
@@ -15,32 +16,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include <sys/inotify.h>
-#include <unistd.h>
-
 namespace
 {
-// The settings file's replacements while the forms are destroyed: files renamed into
-// the folder under its name. Creations are watched too: inotify merges two like events
-// in a row, and each replacement first names its temporary file.
+// The settings file's replacements while the forms are destroyed.
 int replacementsAtExit(const QString &folder)
 {
-    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ::inotify_add_watch(fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CREATE);
+    RenameCounter replacements(folder, QStringLiteral("TAMZO.CFG"));
     destroyForms();
-    int count = 0;
-    alignas(struct inotify_event) char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
-        for (ssize_t at = 0; at < n;) {
-            const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
-            if ((event->mask & IN_MOVED_TO) && event->len && qstrcmp(event->name, "TAMZO.CFG") == 0)
-                ++count;
-            at += ssize_t(sizeof(struct inotify_event) + event->len);
-        }
-    }
-    ::close(fd);
-    return count;
+    return replacements.count();
 }
 } // namespace
 
