@@ -1,8 +1,11 @@
 # The two set-up commands: `make run` and `make test`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# The Python programs run from here (bench/compare, the scripts, the tests through
+# CTest's own setting) import the shared harness package in tests/.
+export PYTHONPATH := $(CURDIR)/tests$(if $(PYTHONPATH),:$(PYTHONPATH))
 
-.PHONY: all deps build run test clean sanitize stress-e2e torture fuzz
+.PHONY: all deps build run test clean sanitize stress-e2e torture fuzz animation
 
 all: build
 
@@ -17,6 +20,11 @@ build: deps $(BUILD)/CMakeCache.txt
 
 run: build
 	@scripts/run-tamzo $(BUILD)/app/tamzo
+
+# The README's animated picture, made anew from the real strip on a private X server.
+ANIMATION ?= docs/strip-counting.gif
+animation: build
+	scripts/make-animation $(BUILD)/app/tamzo $(ANIMATION)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j 1

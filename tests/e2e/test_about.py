@@ -1,15 +1,11 @@
 #!/usr/bin/env python3
 """The About dialog, opened from the settings dialog, and the font scaling seen on screen."""
 
-import os
 import re
-import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import tamzo_e2e as e2e  # noqa: E402
+import harness as e2e
 
 ABOUT_TITLE = "Tamzo - About"
 ABOUT_SIZE = (205, 220)

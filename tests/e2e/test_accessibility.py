@@ -17,7 +17,7 @@ import subprocess
 import time
 import unittest
 
-from tamzo_e2e import (
+from harness import (
     DIGITS_POINT,
     OK_BUTTON,
     SETTINGS_TITLE,

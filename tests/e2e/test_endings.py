@@ -5,14 +5,11 @@ or a terminal sends, the loss of the display and a session manager's save and qu
 import os
 import signal
 import subprocess
-import sys
 import threading
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import tamzo_e2e as e2e  # noqa: E402
+import harness as e2e
 
 KEYS = {"Year", "Month", "Day", "Hour", "Min", "Sec", "OnTop", "Left", "Top"}
 STORED = (2031, 1, 2, 3, 4, 5)

@@ -1,14 +1,10 @@
 #!/usr/bin/env python3
 """The strip's raised frame and its black surface, read back pixel for pixel."""
 
-import os
-import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import tamzo_e2e as e2e  # noqa: E402
+import harness as e2e
 
 BLACK = (0, 0, 0)
 SILVER = (192, 192, 192)

@@ -7,14 +7,11 @@ others when "Always on top" is on, and moves it when the strip hands it a drag."
 
 import os
 import subprocess
-import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import tamzo_e2e as e2e  # noqa: E402
-import mutter_e2e as mutter  # noqa: E402
+import harness as e2e
+from harness import mutter
 
 START = (226, 244)  # (1024 - 120) div 4, (768 - 36) div 3
 STORED = (300, 200)

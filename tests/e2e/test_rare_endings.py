@@ -10,13 +10,10 @@ import random
 import shutil
 import signal
 import subprocess
-import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import tamzo_e2e as e2e  # noqa: E402
+import harness as e2e
 
 STORED = (2031, 1, 2, 3, 4, 5)
 PLACE = (300, 200)

@@ -6,13 +6,10 @@ import re
 import resource
 import shutil
 import subprocess
-import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import tamzo_e2e as e2e  # noqa: E402
+import harness as e2e
 
 KEYS = ("Year", "Month", "Day", "Hour", "Min", "Sec", "OnTop", "Left", "Top")
 TARGET_KEYS = KEYS[:6]

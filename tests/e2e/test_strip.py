@@ -2,14 +2,10 @@
 """The counting strip as a user sees it: the real binary on Xvfb with openbox."""
 
 import datetime
-import os
-import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import tamzo_e2e as e2e  # noqa: E402
+import harness as e2e
 
 
 # The settings dialog opens over the strip's start position; tests that read the

@@ -8,14 +8,11 @@ no X11 hint changes that: the strip needs the user's config to stay 120 x 36 whe
 they want it."""
 
 import os
-import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import tamzo_e2e as e2e  # noqa: E402
-import sway_e2e as sway  # noqa: E402
+import harness as e2e
+from harness import sway
 
 STORED = (300, 200)
 RULE_PLACE = (500, 100)

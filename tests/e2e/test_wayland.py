@@ -5,15 +5,11 @@ By default the program takes XWayland, where it places itself; as a native Wayla
 client (where there is no X server, or by the user's QT_QPA_PLATFORM) it still runs,
 drags, shows its dialogs and exits, and leaves the stored place alone."""
 
-import os
-import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import tamzo_e2e as e2e  # noqa: E402
-import weston_e2e as weston  # noqa: E402
+import harness as e2e
+from harness import weston
 
 START = (226, 244)  # (1024 - 120) div 4, (768 - 36) div 3
 STORED = (300, 200)

@@ -5,16 +5,12 @@ program on a real X server, the settings file lands beside the real executable, 
 
 import os
 import subprocess
-import sys
 import unittest
 
+import desktop_entry as de
+import harness as e2e
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-
-import desktop_entry as de  # noqa: E402
-import tamzo_e2e as e2e  # noqa: E402
-
 APP_ID = "org.example.Tamzo"
 SOURCE_DIR = os.path.normpath(os.path.join(HERE, "..", ".."))
 MENU_ENTRY = ".local/share/applications/%s.desktop" % APP_ID

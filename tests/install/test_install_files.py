@@ -5,14 +5,11 @@ the icons and the AppStream metainfo, checked by the desktop's own validators.""
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 import xml.etree.ElementTree as ET
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import desktop_entry as de  # noqa: E402
+import desktop_entry as de
 
 APP_ID = "org.example.Tamzo"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)

@@ -4,8 +4,8 @@
 #include "F_About.h"
 #include "FontHeight.h"
 #include "Forms.h"
+#include "FormsFixture.h"
 #include "ScaleFormFonts.h"
-#include "Settings.h"
 #include "ZeTexture.h"
 #include "ui_F_About.h"
 
@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -65,17 +64,15 @@ class TestF_About : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir settingsDir;
+    FormsFixture fixture;
 
 private slots:
     void initTestCase()
     {
         installClassicPalette();
-        setSettingsFileForTesting(settingsDir.filePath("TAMZO.CFG"));
         createForms();
         aboutForm();
     }
-    void cleanupTestCase() { destroyForms(); }
 
     // Runs first: only the first showing places the dialog.
     void firstShowingCentredLaterKeepsPlace()
@@ -330,8 +327,7 @@ private slots:
         QFETCH(int, height);
         QFETCH(int, at192);
         // A fresh set of windows each row, so the scaling below starts from the layout.
-        destroyForms();
-        createForms();
+        FormsFixture::recreateForms();
         aboutForm();
         const QWidget *w = Form_About->findChild<QWidget *>(name);
         QVERIFY(w);

@@ -4,22 +4,19 @@
 #include "F_Asetukset.h"
 #include "F_Tamzo.h"
 #include "Forms.h"
-#include "Settings.h"
+#include "FormsFixture.h"
 #include "ui_F_Asetukset.h"
 
 #include <QAccessible>
 #include <QLineEdit>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 class TestF_Asetukset : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir settingsDir;
-
-    const QDateTime start{QDate(2026, 12, 15), QTime(14, 3, 20, 700), Qt::LocalTime};
+    FormsFixture fixture{QDateTime(QDate(2026, 12, 15), QTime(14, 3, 20, 700), Qt::LocalTime)};
 
     static Ui::TForm_Asetukset &ui() { return *Form_Asetukset->ui; }
     static void setFields(const QStringList &f)
@@ -31,17 +28,7 @@ class TestF_Asetukset : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        setSettingsFileForTesting(settingsDir.filePath("TAMZO.CFG"));
-        setClockForTesting([this] { return start; });
-        createForms();
-    }
-    void cleanupTestCase()
-    {
-        destroyForms();
-        setClockForTesting({});
-    }
+    void initTestCase() { createForms(); }
 
     void createdFromTheClock()
     {

@@ -6,15 +6,14 @@
 #include "F_Asetukset.h"
 #include "F_Tamzo.h"
 #include "Forms.h"
+#include "FormsFixture.h"
 #include "PaintCounter.h"
-#include "Settings.h"
 #include "ui_F_Asetukset.h"
 #include "ui_F_Tamzo.h"
 
 #include <QAccessible>
 #include <QLineEdit>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -22,9 +21,8 @@ class TestF_Tamzo : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir settingsDir;
-
-    QDateTime clock{QDate(2026, 12, 15), QTime(11, 59, 0, 0), Qt::LocalTime};
+    FormsFixture fixture{QDateTime(QDate(2026, 12, 15), QTime(11, 59, 0, 0), Qt::LocalTime)};
+    QDateTime &clock = fixture.now;
 
     static void setTarget(int d, int mo, int y, int h, int mi, int s)
     {
@@ -39,13 +37,7 @@ class TestF_Tamzo : public QObject
     static int shown() { return Form_Tamzo->ui->ZeDigi->Value(); }
 
 private slots:
-    void initTestCase()
-    {
-        setSettingsFileForTesting(settingsDir.filePath("TAMZO.CFG"));
-        setClockForTesting([this] { return clock; });
-        createForms();
-    }
-    void cleanupTestCase() { setClockForTesting({}); }
+    void initTestCase() { createForms(); }
 
     void layout()
     {

@@ -3,6 +3,7 @@
 #include "TamzoError.h"
 
 #include "IniTextCases.h"
+#include "RenameCounter.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -17,7 +18,6 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/file.h>
-#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -73,37 +73,6 @@ QStringList tree(const QString &root)
     names.sort();
     return names;
 }
-
-// Counts the files renamed into a folder while it is watched: each replacement of the
-// settings file is one. Creations are watched too: inotify merges two like events in a
-// row, and each replacement first names its temporary file.
-class RenameCounter
-{
-public:
-    explicit RenameCounter(const QString &folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CREATE);
-    }
-    ~RenameCounter() { ::close(m_fd); }
-    int count()
-    {
-        alignas(struct inotify_event) char buffer[4096];
-        for (;;) {
-            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
-            if (n <= 0)
-                return m_count;
-            for (ssize_t at = 0; at < n;) {
-                const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
-                m_count += (event->mask & IN_MOVED_TO) ? 1 : 0;
-                at += ssize_t(sizeof(struct inotify_event) + event->len);
-            }
-        }
-    }
-
-private:
-    int m_fd;
-    int m_count = 0;
-};
 
 // "Section|Key|Value" rows as a batch.
 QList<IniEntry> entries(const QStringList &rows)

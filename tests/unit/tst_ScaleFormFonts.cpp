@@ -4,14 +4,13 @@
 #include "F_Tamzo.h"
 #include "FontHeight.h"
 #include "Forms.h"
+#include "FormsFixture.h"
 #include "ScaleFormFonts.h"
-#include "Settings.h"
 #include "ui_F_Asetukset.h"
 
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace
@@ -41,10 +40,9 @@ class TestScaleFormFonts : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir settingsDir;
+    FormsFixture fixture;
 
 private slots:
-    void initTestCase() { setSettingsFileForTesting(settingsDir.filePath("TAMZO.CFG")); }
     void init() { createForms(); }
     void cleanup() { destroyForms(); }
 

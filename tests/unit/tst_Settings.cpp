@@ -3,7 +3,8 @@
 #include "F_Asetukset.h"
 #include "F_Tamzo.h"
 #include "Forms.h"
-#include "Settings.h"
+#include "FormsFixture.h"
+#include "RenameCounter.h"
 #include "ui_F_Asetukset.h"
 
 #include <QDir>
@@ -11,36 +12,17 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include <sys/inotify.h>
-#include <unistd.h>
-
 namespace
 {
-// The settings file's replacements while the forms are destroyed: files renamed into
-// the folder under its name. Creations are watched too: inotify merges two like events
-// in a row, and each replacement first names its temporary file.
+// The settings file's replacements while the forms are destroyed.
 int replacementsAtExit(const QString &folder)
 {
-    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ::inotify_add_watch(fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CREATE);
+    RenameCounter replacements(folder, QStringLiteral("TAMZO.CFG"));
     destroyForms();
-    int count = 0;
-    alignas(struct inotify_event) char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
-        for (ssize_t at = 0; at < n;) {
-            const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
-            if ((event->mask & IN_MOVED_TO) && event->len && qstrcmp(event->name, "TAMZO.CFG") == 0)
-                ++count;
-            at += ssize_t(sizeof(struct inotify_event) + event->len);
-        }
-    }
-    ::close(fd);
-    return count;
+    return replacements.count();
 }
 } // namespace
 
@@ -48,10 +30,9 @@ class TestSettings : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    const QDateTime start{QDate(2026, 12, 15), QTime(14, 3, 20, 500), Qt::LocalTime};
+    FormsFixture fixture{QDateTime(QDate(2026, 12, 15), QTime(14, 3, 20, 500), Qt::LocalTime)};
 
-    QString path() const { return dir.filePath("TAMZO.CFG"); }
+    QString path() const { return fixture.settingsPath(); }
     void writeFile(const QByteArray &content)
     {
         QFile f(path());
@@ -74,8 +55,6 @@ private slots:
     void initTestCase()
     {
         QApplication::setApplicationName(QStringLiteral("Tamzo")); // as the program does
-        setSettingsFileForTesting(path());
-        setClockForTesting([this] { return start; });
     }
     void cleanup()
     {
@@ -104,24 +83,25 @@ private slots:
     void oneReplacementPerWindow()
     {
         createForms();
-        QCOMPARE(replacementsAtExit(dir.path()), 2);
+        QCOMPARE(replacementsAtExit(fixture.folder()), 2);
         const QByteArray first = readFile();
         QVERIFY(first.contains("OnTop=0\nLeft="));
 
         createForms();
-        QCOMPARE(replacementsAtExit(dir.path()), 0);
+        QCOMPARE(replacementsAtExit(fixture.folder()), 0);
         QCOMPARE(readFile(), first);
 
         createForms();
         Form_Tamzo->move(Form_Tamzo->pos() + QPoint(7, 9));
-        QCOMPARE(replacementsAtExit(dir.path()), 1);
+        QCOMPARE(replacementsAtExit(fixture.folder()), 1);
 
         createForms();
         Form_Asetukset->ui->Spin_Day->setValue(3);
         Form_Asetukset->ui->Spin_Hour->setValue(4);
-        QCOMPARE(replacementsAtExit(dir.path()), 1);
+        QCOMPARE(replacementsAtExit(fixture.folder()), 1);
         QVERIFY(readFile().contains("Day=3\nHour=4\n"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(fixture.folder())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"TAMZO.CFG"});
     }
 

@@ -26,7 +26,7 @@ import unittest
 
 from gi.repository import Gio, GLib
 
-import tamzo_e2e as e2e
+import harness as e2e
 
 OUTPUT = (1024, 768)
 BTN_LEFT = 0x110  # evdev's code for the left button, which RemoteDesktop takes

@@ -22,7 +22,11 @@ import tempfile
 import time
 import unittest
 
-import tamzo_e2e as e2e
+from .layout import cell_origin
+from .screen import Shot, count_shown
+from .settings import read_settings
+from .tamzo import tamzo_binary
+from .xsession import end_process, poll, private_env, start_xvfb
 
 OUTPUT = (1024, 768)
 # The nested backend's Xvfb is larger than weston's output: the pointer enters weston's
@@ -49,10 +53,9 @@ def find_strip(shot):
             first = at
     if first is None:
         return None
-    cx, cy = e2e.cell_origin(0)
+    cx, cy = cell_origin(0)
     origin = (first // 3 % shot.width - cx, first // 3 // shot.width - cy)
-    cells = e2e.read_cells(shot, origin)
-    return origin if e2e.cells_to_count(cells) is not None else None
+    return origin if count_shown(shot, origin) is not None else None
 
 
 class WestonSession:
@@ -81,12 +84,12 @@ class WestonSession:
 
     def _start(self):
         self.folder = tempfile.mkdtemp(prefix="tamzo-weston-")
-        env = e2e.private_env(self.folder)
+        env = private_env(self.folder)
 
         command = ["weston", "--backend=%s-backend.so" % self.backend]
         weston_env = dict(env)
         if self.backend == "x11":
-            self.xvfb, self.host_display = e2e.start_xvfb(self.folder, env, HOST_SCREEN)
+            self.xvfb, self.host_display = start_xvfb(self.folder, env, HOST_SCREEN)
             weston_env["DISPLAY"] = self.host_display
         command += [
             "--use-pixman",  # draw, so that screenshots show something
@@ -108,10 +111,10 @@ class WestonSession:
         self._env = env
 
         # weston picks a free X display number for XWayland and writes it to its log.
-        self.x_display = e2e.poll(self._logged_display, timeout=60, what="weston's X display")
+        self.x_display = poll(self._logged_display, timeout=60, what="weston's X display")
         env["DISPLAY"] = self.x_display
         # XWayland starts on the first X connection; its window manager then announces itself.
-        e2e.poll(self._xwm_running, timeout=60, what="XWayland's window manager")
+        poll(self._xwm_running, timeout=60, what="XWayland's window manager")
 
     def _weston_log(self):
         try:
@@ -140,7 +143,7 @@ class WestonSession:
         """Copies the binary beside a fresh settings file and starts it; `platform` is
         the user's QT_QPA_PLATFORM, None for none; without `x_display` the program
         is not told of XWayland, as in a session that has none."""
-        binary = e2e.tamzo_binary()
+        binary = tamzo_binary()
         if binary is None:
             raise unittest.SkipTest("no tamzo binary: set TAMZO_BIN")
         self.binary = os.path.join(self.folder, "tamzo")
@@ -169,12 +172,11 @@ class WestonSession:
         return os.path.join(self.folder, "TAMZO.CFG")
 
     def stored(self):
-        with open(self.settings_path) as f:
-            return e2e.parse_ini(f.read()).get("Tamzo", {})
+        return read_settings(self.settings_path)
 
     def stop(self):
         for proc in (self.app, self.weston, self.xvfb):
-            e2e.end_process(proc, timeout=10)
+            end_process(proc, timeout=10)
         self.app = self.weston = self.xvfb = None
         if self.folder is not None:
             shutil.rmtree(self.folder, ignore_errors=True)
@@ -215,7 +217,7 @@ class WestonSession:
             fresh = [w for w in self.x_windows(title) if w not in known]
             return fresh[0] if len(fresh) == 1 else None
 
-        return e2e.poll(found, timeout=timeout, what="X window %r" % title)
+        return poll(found, timeout=timeout, what="X window %r" % title)
 
     def x_origin(self, wid):
         out = self.x(["xwininfo", "-id", str(wid)])
@@ -253,7 +255,7 @@ class WestonSession:
             ).stdout
         finally:
             shutil.rmtree(shots, ignore_errors=True)
-        return e2e.Shot.from_ppm(blob)
+        return Shot.from_ppm(blob)
 
     def strip_on_screen(self, timeout=30.0):
         """(origin, count) of the strip as weston shows it, once it shows a number."""
@@ -262,9 +264,9 @@ class WestonSession:
             self.check_running("waiting for the strip on weston's output")
             shot = self.screenshot()
             origin = find_strip(shot)
-            return (origin, e2e.cells_to_count(e2e.read_cells(shot, origin))) if origin else None
+            return (origin, count_shown(shot, origin)) if origin else None
 
-        return e2e.poll(seen, timeout=timeout, interval=0.2, what="the strip on weston's output")
+        return poll(seen, timeout=timeout, interval=0.2, what="the strip on weston's output")
 
     def wait_strip_count(self, accept, timeout=30.0):
         """Polls weston's output until the strip shows a count that accept() takes."""
@@ -276,7 +278,7 @@ class WestonSession:
             return accept(count) and (origin, count)
 
         try:
-            return e2e.poll(seen, timeout=timeout, interval=0.2, what="the count")
+            return poll(seen, timeout=timeout, interval=0.2, what="the count")
         except TimeoutError as e:
             raise AssertionError("%s; last seen: %s" % (e, last[0] if last else None))
 

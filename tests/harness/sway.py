@@ -24,7 +24,7 @@ import subprocess
 import tempfile
 import unittest
 
-import tamzo_e2e as e2e
+import harness as e2e
 
 OUTPUT = (1024, 768)
 USER = "nobody"

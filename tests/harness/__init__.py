@@ -1,0 +1,86 @@
+"""What the end-to-end tests, bench/compare and the screenshot scripts share: a private
+X session (xsession), Tamzo started and driven on it (tamzo), the layout of its windows
+(layout), screenshots and the number in the LED cells (screen), the settings file
+(settings); and weston with XWayland for the Wayland sessions (weston, imported on its
+own).
+
+The package lives in tests/; whoever runs a program that imports it puts that folder
+on PYTHONPATH: CTest for the tests (tests/e2e and tests/install), the Makefile for
+everything it runs. By hand, from the top of the repository:
+
+    PYTHONPATH=tests bench/compare --help
+
+Python standard library only; the X programs it runs come from scripts/install-deps.
+"""
+
+from .layout import (
+    ABOUT_BUTTON,
+    CELLS,
+    CLOSE_POINT,
+    DIGITS_POINT,
+    GROUP_BOX,
+    MINIMISE_POINT,
+    OK_BUTTON,
+    ON_TOP_BOX,
+    SETTINGS_SIZE,
+    SETTINGS_TITLE,
+    SPIN_FIELDS,
+    STRIP_SIZE,
+    STRIP_TITLE,
+    TITLE_POINT,
+    cell_origin,
+    spin_point,
+)
+from .screen import GLYPHS, UNLIT, Shot, cells_to_count, count_shown, ink_box, read_cells
+from .settings import local_fields, parse_ini, read_settings, settings_text
+from .tamzo import Geometry, TamzoSession, TamzoTestCase, tamzo_binary
+from .xsession import (
+    WindowGone,
+    XSession,
+    end_process,
+    poll,
+    private_env,
+    start_openbox,
+    start_xvfb,
+)
+
+__all__ = [
+    "ABOUT_BUTTON",
+    "CELLS",
+    "CLOSE_POINT",
+    "DIGITS_POINT",
+    "GLYPHS",
+    "GROUP_BOX",
+    "MINIMISE_POINT",
+    "OK_BUTTON",
+    "ON_TOP_BOX",
+    "SETTINGS_SIZE",
+    "SETTINGS_TITLE",
+    "SPIN_FIELDS",
+    "STRIP_SIZE",
+    "STRIP_TITLE",
+    "TITLE_POINT",
+    "UNLIT",
+    "Geometry",
+    "Shot",
+    "TamzoSession",
+    "TamzoTestCase",
+    "WindowGone",
+    "XSession",
+    "cell_origin",
+    "cells_to_count",
+    "count_shown",
+    "end_process",
+    "ink_box",
+    "local_fields",
+    "parse_ini",
+    "poll",
+    "private_env",
+    "read_cells",
+    "read_settings",
+    "settings_text",
+    "spin_point",
+    "start_openbox",
+    "start_xvfb",
+    "tamzo_binary",
+]

@@ -1,0 +1,351 @@
+"""Tamzo on a private X session: the real binary copied into a fresh folder (its
+settings file lives beside it), started there, looked at with the X utilities and
+driven with XTest through xdotool; and the unittest base class that gives each test
+sessions of its own and ends them.
+"""
+
+import grp
+import os
+import pwd
+import re
+import shutil
+import subprocess
+import time
+import unittest
+
+from .layout import STRIP_TITLE
+from .screen import count_shown
+from .xsession import WindowGone, XSession, end_process, poll
+
+
+def tamzo_binary():
+    """TAMZO_BIN, or the binary of the default build folder when run by hand."""
+    binary = os.environ.get("TAMZO_BIN")
+    if not binary:
+        here = os.path.dirname(os.path.abspath(__file__))
+        binary = os.path.join(here, "..", "..", "build", "app", "tamzo")
+    return binary if os.path.isfile(binary) else None
+
+
+class Geometry:
+    def __init__(self, x, y, width, height):
+        self.x, self.y, self.width, self.height = x, y, width, height
+
+    @property
+    def origin(self):
+        return (self.x, self.y)
+
+    @property
+    def size(self):
+        return (self.width, self.height)
+
+    def __repr__(self):
+        return "Geometry(%d, %d, %dx%d)" % (self.x, self.y, self.width, self.height)
+
+
+class TamzoSession(XSession):
+    """One private X display with openbox, and Tamzo started on it from a temp folder."""
+
+    folder_prefix = "tamzo-e2e-"
+
+    def __init__(self, screen=(1024, 768), dpi=None, settings=None, user=None, program=None):
+        super().__init__(screen=screen, dpi=dpi)
+        self.program = program  # the binary to run; tamzo_binary() when None
+        self.settings = settings
+        self.user = user  # run the program as this user instead of the test's own
+        self.app = None
+
+    # -- start and stop --
+
+    def start(self, launch=True):
+        super().start()
+        if launch:
+            try:
+                self.launch()
+            except BaseException:
+                self.stop()
+                raise
+        return self
+
+    def launch(self, env=None):
+        """Copies the binary into the folder, writes the settings file, starts it;
+        `env` adds variables to its environment."""
+        binary = self.program or tamzo_binary()
+        if binary is None:
+            raise unittest.SkipTest("no tamzo binary: set TAMZO_BIN")
+        self.binary = os.path.join(self.folder, "tamzo")
+        shutil.copy2(binary, self.binary)
+        if self.settings is not None:
+            with open(self.settings_path, "w") as f:
+                f.write(self.settings)
+        command = [self.binary]
+        if self.user is not None:
+            command = self._as_user(command)
+        env = dict(self.env, QT_QPA_PLATFORM="xcb", **(env or {}))
+        self.app_log = os.path.join(self.folder, "tamzo.log")
+        self.launched_at = time.time()
+        with open(self.app_log, "wb") as log:
+            self.app = subprocess.Popen(
+                command,
+                cwd=os.path.join(self.folder, "home"),  # not the binary's folder
+                stdout=subprocess.DEVNULL,
+                stderr=log,
+                env=env,
+            )
+        return self.app
+
+    def _as_user(self, command):
+        """Hands the folder to self.user and wraps the command so that it runs as that
+        user. setpriv replaces itself with the program, so the pid stays the program's
+        and stop() reaches it. The X server runs without authorisation and takes the
+        user's connection on its local socket."""
+        group = grp.getgrgid(pwd.getpwnam(self.user).pw_gid).gr_name
+        for name in ("", "home", "runtime"):
+            shutil.chown(os.path.join(self.folder, name), self.user, group)
+        os.chmod(self.folder, 0o755)
+        return [
+            "setpriv",
+            "--reuid=" + self.user,
+            "--regid=" + group,
+            "--clear-groups",
+            "--",
+        ] + command
+
+    @property
+    def settings_path(self):
+        return os.path.join(self.folder, "TAMZO.CFG")
+
+    def stop(self):
+        end_process(self.app)
+        self.app = None
+        super().stop()
+
+    def app_stderr(self):
+        try:
+            with open(self.app_log, "rb") as f:
+                return f.read().decode(errors="replace")
+        except (OSError, AttributeError):
+            return ""
+
+    # -- X queries --
+
+    def find_windows(self, title, visible=True):
+        """Client windows whose name is exactly `title`."""
+        args = ["xdotool", "search"]
+        if visible:
+            args.append("--onlyvisible")
+        args += ["--name", "^%s$" % re.escape(title)]
+        out = self.x(args, check=False)
+        return [int(line) for line in out.split()]
+
+    def wait_window(self, title, timeout=10.0, visible=True):
+        def found():
+            if self.app is not None and self.app.poll() is not None:
+                raise RuntimeError(
+                    "tamzo exited with %s while waiting for %r:\n%s"
+                    % (self.app.returncode, title, self.app_stderr())
+                )
+            # Exactly one window of that name, so that a window on its way out
+            # while its replacement comes up is never taken.
+            shown = self.find_windows(title, visible)
+            # Qt's hidden client leader window bears the application's name, which is
+            # the strip's title too; it has no WM_CLASS.
+            every = [
+                w
+                for w in self.find_windows(title, visible=False)
+                if "WM_CLASS(" in self.prop(w, "WM_CLASS")
+            ]
+            return shown[0] if len(shown) == 1 and len(every) == 1 else None
+
+        return poll(found, timeout=timeout, what="window %r" % title)
+
+    def wait_new_window(self, title, known, timeout=10.0):
+        """A shown window named `title` that is not among the window ids `known`; waits
+        until there is exactly one."""
+
+        def found():
+            if self.app is not None and self.app.poll() is not None:
+                raise RuntimeError(
+                    "tamzo exited with %s while waiting for a new %r"
+                    % (self.app.returncode, title)
+                )
+            fresh = [w for w in self.find_windows(title) if w not in known]
+            return fresh[0] if len(fresh) == 1 else None
+
+        return poll(found, timeout=timeout, what="a new window %r" % title)
+
+    def wait_window_gone(self, title, timeout=10.0):
+        poll(lambda: not self.find_windows(title), timeout=timeout, what="%r to close" % title)
+
+    def _xwininfo(self, args):
+        try:
+            return self.x(["xwininfo"] + args)
+        except RuntimeError as e:
+            if "Bad Window" in str(e) or "Bad Drawable" in str(e):
+                raise WindowGone(str(e)) from None
+            raise
+
+    def _wininfo(self, wid):
+        out = self._xwininfo(["-id", str(wid)])
+
+        def field(name):
+            return int(re.search(r"%s:\s+(-?\d+)" % re.escape(name), out).group(1))
+
+        return out, field
+
+    def geometry(self, wid):
+        """Absolute position and size of a window's inside."""
+        _, field = self._wininfo(wid)
+        return Geometry(
+            field("Absolute upper-left X"),
+            field("Absolute upper-left Y"),
+            field("Width"),
+            field("Height"),
+        )
+
+    def parent(self, wid):
+        out = self._xwininfo(["-tree", "-id", str(wid)])
+        root = int(re.search(r"Root window id:\s+(0x[0-9a-f]+)", out).group(1), 16)
+        parent = int(re.search(r"Parent window id:\s+(0x[0-9a-f]+)", out).group(1), 16)
+        return parent, root
+
+    def frame(self, wid):
+        """The top-level window that holds a client: openbox's frame, or the client
+        itself when nothing reparented it."""
+        while True:
+            parent, root = self.parent(wid)
+            if parent == root:
+                return wid
+            wid = parent
+
+    def frame_geometry(self, wid):
+        """Outer position and size of the frame, border included."""
+        out, field = self._wininfo(self.frame(wid))
+        border = field("Border width")
+        return Geometry(
+            field("Absolute upper-left X") - border,
+            field("Absolute upper-left Y") - border,
+            field("Width") + 2 * border,
+            field("Height") + 2 * border,
+        )
+
+    def prop(self, wid, name):
+        return self.x(["xprop", "-id", str(wid), name], check=False)
+
+    def window_pid(self, wid):
+        m = re.search(r"=\s*(\d+)", self.prop(wid, "_NET_WM_PID"))
+        return int(m.group(1)) if m else None
+
+    def net_wm_state(self, wid):
+        out = self.prop(wid, "_NET_WM_STATE")
+        return set(re.findall(r"_NET_WM_STATE_[A-Z_]+", out))
+
+    def wm_state(self, wid):
+        """'Normal', 'Iconic', 'Withdrawn' or None."""
+        m = re.search(r"window state:\s+(\w+)", self.prop(wid, "WM_STATE"))
+        return m.group(1) if m else None
+
+    def frame_extents(self, wid):
+        """(left, right, top, bottom) from _NET_FRAME_EXTENTS, or None."""
+        m = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", self.prop(wid, "_NET_FRAME_EXTENTS"))
+        return tuple(int(v) for v in m.groups()) if m else None
+
+    # -- input --
+
+    def xdotool(self, *args):
+        self.x(["xdotool"] + [str(a) for a in args])
+
+    def move_to(self, x, y):
+        self.xdotool("mousemove", "--sync", x, y)
+
+    def click_at(self, x, y, button=1):
+        self.move_to(x, y)
+        self.xdotool("click", button)
+
+    def click_in(self, wid, point):
+        g = self.geometry(wid)
+        self.click_at(g.x + point[0], g.y + point[1])
+
+    def drag(self, start, delta, steps=8):
+        """Presses at the absolute point `start`, moves by `delta` in steps, releases."""
+        x, y = start
+        self.move_to(x, y)
+        self.xdotool("mousedown", 1)
+        time.sleep(0.05)  # let the press reach the program before the pointer moves
+        for i in range(1, steps + 1):
+            self.xdotool(
+                "mousemove", x + delta[0] * i // steps, y + delta[1] * i // steps
+            )
+            time.sleep(0.03)
+        self.xdotool("mouseup", 1)
+
+    def key(self, *keys):
+        self.xdotool("key", "--delay", 30, *keys)
+
+    def type_text(self, text):
+        self.xdotool("type", "--delay", 30, text)
+
+    # -- the strip --
+
+    def strip(self, timeout=30.0):
+        return self.wait_window(STRIP_TITLE, timeout)
+
+    def read_count(self, wid=None):
+        """The number the LED cells show, or None when they show no valid number."""
+        wid = wid or self.strip()
+        origin = self.geometry(wid).origin
+        return count_shown(self.screenshot(), origin)
+
+    def wait_count(self, accept, timeout=10.0, wid=None):
+        """Polls the LED cells until accept(count) holds; returns the count."""
+        last = []
+
+        def check():
+            count = self.read_count(wid)
+            last[:] = [count]
+            return count is not None and accept(count)
+
+        try:
+            poll(check, timeout=timeout, interval=0.1, what="the count")
+        except TimeoutError as e:
+            raise AssertionError("%s; last count read: %s" % (e, last[0] if last else None))
+        return last[0]
+
+    def wait_exit(self, timeout=10.0):
+        try:
+            return self.app.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("tamzo still running after %.1f s" % timeout)
+
+
+class TamzoTestCase(unittest.TestCase):
+    """Starts a session per test: override `screen`, `dpi` or call self.start()."""
+
+    screen = (1024, 768)
+    dpi = None
+
+    def setUp(self):
+        self.session = None
+        self._sessions = []
+
+    def start(self, settings=None, screen=None, dpi=None, launch=True, user=None):
+        self.session = TamzoSession(
+            screen=screen or self.screen,
+            dpi=dpi if dpi is not None else self.dpi,
+            settings=settings,
+            user=user,
+        )
+        self._sessions.append(self.session)
+        self.session.start(launch=launch)
+        return self.session
+
+    def tearDown(self):
+        outcome = getattr(self, "_outcome", None)
+        failed = outcome is not None and not getattr(outcome, "success", True)
+        for session in self._sessions:
+            if failed:
+                err = session.app_stderr()
+                if err.strip():
+                    print("\n--- tamzo stderr ---\n" + err[-4000:])
+            session.stop()
+        self._sessions = []
