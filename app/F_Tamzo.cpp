@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QWindow>
 
 TForm_Tamzo *Form_Tamzo = nullptr;
 
@@ -126,7 +125,7 @@ void TForm_Tamzo::SetStayOnTop(bool on)
 {
     if (on == stayOnTop())
         return;
-    if (m_placedAt)
+    if (m_placeAtPress)
         syncWindowPlace(this);
     // Changing the flag re-creates the platform window; keep place and visibility.
     const QPoint where = placeToKeep();
@@ -141,53 +140,36 @@ QPoint TForm_Tamzo::placeToKeep() const
 {
     if (!m_shown)
         return pos(); // nothing but the program has placed it
-    // Before the window manager has placed the strip, the X server answers the place of
-    // a frame not yet moved (0,0, say). And a place the window manager chose itself
-    // (sway centres every floating window) is not the user's.
-    const QPoint now = windowPlace(this);
-    if (!m_placedAt || now == *m_placedAt)
+    // Only the user moves the strip, by dragging it: a place the window manager chose
+    // itself (sway centres every floating window) is not the user's, and before the
+    // window manager has placed the strip the X server answers the place of a frame not
+    // yet moved (0,0, say). So until the user has pressed on the strip and it stands
+    // elsewhere since, it keeps the place it was shown at.
+    if (!m_placeAtPress)
         return m_shownAt;
-    return now;
+    const QPoint now = windowPlace(this);
+    return now == *m_placeAtPress ? m_shownAt : now;
 }
 
 void TForm_Tamzo::setVisible(bool visible)
 {
-    if (visible == isVisible()) {
-        QWidget::setVisible(visible);
-        return;
-    }
-    if (visible) {
-        m_shownAt = placeToKeep();
-        m_shown = true;
-        m_placedAt.reset();
-    } else if (m_placedAt) {
-        // Learn where the window manager left the strip while it is still there to ask.
-        syncWindowPlace(this);
+    if (visible != isVisible()) {
+        if (visible) {
+            m_shownAt = placeToKeep();
+            m_shown = true;
+            m_placeAtPress.reset();
+        } else if (m_placeAtPress) {
+            // Learn where the user left the strip while it is still there to ask.
+            syncWindowPlace(this);
+        }
     }
     QWidget::setVisible(visible);
-    // The platform window is new after the on-top switch re-created it.
-    if (visible && windowHandle())
-        windowHandle()->installEventFilter(this);
-}
-
-bool TForm_Tamzo::eventFilter(QObject *watched, QEvent *event)
-{
-    // The window manager maps the strip once it has placed it; the first exposure tells.
-    if (event->type() == QEvent::Expose && watched == windowHandle() && !m_placedAt &&
-        windowHandle()->isExposed())
-        QMetaObject::invokeMethod(this, &TForm_Tamzo::notePlacement, Qt::QueuedConnection);
-    return QWidget::eventFilter(watched, event);
-}
-
-void TForm_Tamzo::notePlacement()
-{
-    if (m_placedAt || !isVisible())
-        return;
-    m_placedAt = windowPlace(this);
 }
 
 void TForm_Tamzo::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && !m_placeAtPress)
+        m_placeAtPress = windowPlace(this);
     if (!m_drag.press(event))
         QWidget::mousePressEvent(event);
 }

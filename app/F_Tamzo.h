@@ -31,9 +31,8 @@ public:
 
     bool stayOnTop() const;
     void setVisible(bool visible) override;
-    // The place to remember: where the strip is, unless the window manager has not
-    // placed it yet or put it somewhere of its own choosing that nobody has moved it
-    // from since; then the place it was shown at.
+    // The place to remember: where the strip is once the user has moved it since it
+    // was shown, else the place it was shown at.
     QPoint placeToKeep() const;
 
     std::unique_ptr<Ui::TForm_Tamzo> ui;
@@ -43,16 +42,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void notePlacement();
-
     TWindowDrag m_drag;
     bool m_shown = false;
     QPoint m_shownAt;
-    // Where the window manager had put the strip when it first appeared after showing.
-    std::optional<QPoint> m_placedAt;
+    // Where the strip stood when the user first pressed on it since it was shown.
+    std::optional<QPoint> m_placeAtPress;
 };
 
 extern TForm_Tamzo *Form_Tamzo;
