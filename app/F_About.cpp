@@ -23,11 +23,11 @@ TForm_About::TForm_About(QWidget *parent)
     setFontFace(ui->ZeGradLabel1, arial, -43, true);
     for (QLabel *label : {ui->Label1, ui->Label2})
         setFontFace(label, arial, -12, true);
-    for (QLabel *label : {ui->Label3, ui->Label4, ui->Label5, ui->Label6})
+    // The addresses size themselves to their text (AutoSize), in this font and in any
+    // the font scaling gives them later; the lines above keep their boxes.
+    for (QLabel *label :
+         std::initializer_list<QLabel *>{ui->Label3, ui->Label4, ui->Label5, ui->Label6})
         setFontFace(label, arial, -13, true);
-    // The addresses take the size of their text; the lines above keep their boxes.
-    for (QLabel *label : {ui->Label4, ui->Label5, ui->Label6})
-        label->adjustSize();
 
     connect(ui->Btn_Ok, &QPushButton::clicked, this, &QDialog::accept);
     FormCreate();

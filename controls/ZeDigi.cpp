@@ -79,6 +79,7 @@ TZeDigi::TZeDigi(QWidget *parent) : QWidget(parent)
     // Every pixel is ours: no background pass beneath the display.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    m_composed.fill(-1);
     for (QImage &glyph : m_glyphs) {
         glyph = QImage(CellWidth, CellHeight, QImage::Format_RGB32);
         glyph.fill(Qt::black);
@@ -126,6 +127,7 @@ void TZeDigi::SliceGlyphs()
             p.drawImage(0, 0, strip, cell.x(), cell.y(), cell.width(), cell.height());
         }
     }
+    m_composed.fill(-1);
 }
 
 void TZeDigi::copyGlyph(QRgb *buffer, qsizetype stride, int glyph, int left) const
@@ -151,8 +153,9 @@ void TZeDigi::copyGlyph(QRgb *buffer, qsizetype stride, int glyph, int left) con
 
 void TZeDigi::composeBackBuffer()
 {
-    // The buffer was filled black when it was made; every cell is drawn anew below,
-    // and the rest, the frame and the gaps between the cells, stays black.
+    // The buffer was filled black when it was made; every cell whose glyph changed is
+    // drawn anew below, and the rest, the frame and the gaps between the cells, stays
+    // black.
     auto *buffer = reinterpret_cast<QRgb *>(m_backBuffer.bits());
     const qsizetype stride = m_backBuffer.bytesPerLine() / qsizetype(sizeof(QRgb));
 
@@ -160,11 +163,17 @@ void TZeDigi::composeBackBuffer()
     char digits[16];
     const int n = int(std::to_chars(digits, digits + sizeof digits, qMax(0, m_value)).ptr - digits);
     const int lead = qMax(0, m_digis - n);
+    const auto put = [&](int cell, int glyph) {
+        if (m_composed[size_t(cell)] == glyph)
+            return;
+        m_composed[size_t(cell)] = qint8(glyph);
+        copyGlyph(buffer, stride, glyph, CellPitch * cell + 1);
+    };
     for (int k = 0; k < lead; ++k)
-        copyGlyph(buffer, stride, UnlitGlyph, CellPitch * k + 1);
+        put(k, UnlitGlyph);
     // Digits beyond the last cell fall outside the buffer: the leading ones stay.
     for (int i = 0; i < n && lead + i < m_digis; ++i)
-        copyGlyph(buffer, stride, digits[i] - '0', CellPitch * (lead + i) + 1);
+        put(lead + i, digits[i] - '0');
 }
 
 void TZeDigi::paintEvent(QPaintEvent *)
@@ -175,6 +184,7 @@ void TZeDigi::paintEvent(QPaintEvent *)
     if (m_backBuffer.size() != wanted) {
         m_backBuffer = QImage(wanted, QImage::Format_RGB32);
         m_backBuffer.fill(Qt::black);
+        m_composed.fill(-1);
     }
     composeBackBuffer();
     QPainter(this).drawImage(0, 0, m_backBuffer);

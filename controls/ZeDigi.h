@@ -55,5 +55,8 @@ private:
     int m_value = 0;
     int m_digis = 5;
     std::array<QImage, 11> m_glyphs;
+    // The glyph each cell of the back buffer holds, -1 where it is not known: a tick
+    // mostly changes a cell or two, and only those are copied anew.
+    std::array<qint8, 255> m_composed;
     bool m_pressed = false;
 };

@@ -2,6 +2,8 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 
 namespace
@@ -50,6 +52,38 @@ TPanel::TPanel(QWidget *parent) : QWidget(parent)
 void TPanel::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
+}
+
+TLabel::TLabel(QWidget *parent) : QLabel(parent) {}
+
+void TLabel::setAutoSize(bool on)
+{
+    m_autoSize = on;
+    adjustBounds();
+}
+
+void TLabel::setText(const QString &text)
+{
+    QLabel::setText(text);
+    adjustBounds();
+}
+
+void TLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        adjustBounds();
+}
+
+void TLabel::adjustBounds()
+{
+    if (!m_autoSize)
+        return;
+    // The text's extent: the advance of its widest line and one font height a line.
+    const QMargins frame = contentsMargins();
+    const QSize text = QFontMetrics(font()).size(0, QLabel::text());
+    resize(text.width() + frame.left() + frame.right() + 2 * margin(),
+           text.height() + frame.top() + frame.bottom() + 2 * margin());
 }
 
 TImage::TImage(QWidget *parent) : QLabel(parent)

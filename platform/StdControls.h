@@ -16,6 +16,34 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 };
 
+// A text label that can take the size of its text, as the layouts' labels with
+// automatic sizing do: with AutoSize on, every change of its text or its font (its
+// own, or one it follows from its parent) makes it exactly as wide and high as its
+// text in that font; its top-left corner stays. With AutoSize off it keeps its box.
+class TLabel : public QLabel
+{
+    Q_OBJECT
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
+public:
+    explicit TLabel(QWidget *parent = nullptr);
+
+    bool AutoSize() const { return m_autoSize; }
+    void setAutoSize(bool on);
+
+public slots:
+    // QLabel::setText is not virtual: a text set through a QLabel pointer does not
+    // size the label until its font next changes. The layouts set it through this.
+    void setText(const QString &text);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void adjustBounds();
+
+    bool m_autoSize = false;
+};
+
 // An image view that reports a click: press and release of the left button on it.
 // To assistive technology it is a button, named by its accessible name, whose press
 // action clicks it.

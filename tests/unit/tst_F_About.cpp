@@ -6,6 +6,8 @@
 #include "Forms.h"
 #include "FormsFixture.h"
 #include "ScaleFormFonts.h"
+#include "Settings.h"
+#include "TextExtent.h"
 #include "ZeTexture.h"
 #include "ui_F_About.h"
 
@@ -293,7 +295,7 @@ private slots:
         QVERIFY(label);
         const QFontMetrics metrics(label->font());
         const QRect ink = metrics.boundingRect(label->text());
-        const QSize text(metrics.horizontalAdvance(label->text()), metrics.height());
+        const QSize text = textExtent(label->font(), label->text());
         QCOMPARE(label->pos(), topLeft);
         if (sizedToText)
             QCOMPARE(label->size(), text);
@@ -303,6 +305,53 @@ private slots:
         QVERIFY(text.height() <= label->height());
         // Inside the dialog too.
         QVERIFY(Form_About->rect().contains(label->geometry()));
+    }
+
+    // The addresses are sized to their text, so a scaled font makes them grow with
+    // it, from the same corner; the lines above keep their boxes.
+    void labelsAtHigherResolutions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<bool>("sizedToText");
+        QTest::addColumn<int>("pixelSize");
+        struct Row {
+            const char *name;
+            int height;
+            bool sizedToText;
+        };
+        const Row rows[] = {{"Label1", 12, false}, {"Label2", 12, false}, {"Label3", 13, false},
+                            {"Label4", 13, true},  {"Label5", 13, true},  {"Label6", 13, true}};
+        for (int dpi : {192, 288})
+            for (const Row &row : rows)
+                QTest::addRow("%s at %d dpi", row.name, dpi)
+                    << QString::fromLatin1(row.name) << dpi << row.sizedToText
+                    << row.height * (dpi / 96);
+    }
+    void labelsAtHigherResolutions()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, dpi);
+        QFETCH(bool, sizedToText);
+        QFETCH(int, pixelSize);
+        destroyForms();
+        createForms();
+        aboutForm();
+        const QLabel *label = labelNamed(name);
+        QVERIFY(label);
+        const QRect before = label->geometry();
+
+        ScaleFormFonts(Form_About, dpi);
+
+        QCOMPARE(label->font().pixelSize(), pixelSize);
+        const QSize text = textExtent(label->font(), label->text());
+        QCOMPARE(label->pos(), before.topLeft());
+        if (sizedToText) {
+            QCOMPARE(label->size(), text);
+            QVERIFY(label->width() > before.width() && label->height() > before.height());
+        } else {
+            QCOMPARE(label->size(), QSize(196, 15));
+        }
     }
 
     void fonts_data()

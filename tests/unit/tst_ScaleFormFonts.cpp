@@ -6,6 +6,9 @@
 #include "Forms.h"
 #include "FormsFixture.h"
 #include "ScaleFormFonts.h"
+#include "Settings.h"
+#include "StdControls.h"
+#include "TextExtent.h"
 #include "ui_F_Asetukset.h"
 
 #include <QFontMetrics>
@@ -73,7 +76,18 @@ private slots:
             ScaleFormFonts(form, dpi);
 
             const Snapshot after = snapshot(form);
-            QCOMPARE(after.geometry, before.geometry);
+            // Nothing moves, and only labels sized to their text change size: to
+            // their text's in the font they now have.
+            QCOMPARE(after.geometry.keys(), before.geometry.keys());
+            for (auto it = after.geometry.cbegin(); it != after.geometry.cend(); ++it) {
+                const QRect was = before.geometry.value(it.key());
+                QVERIFY2(it->topLeft() == was.topLeft(), qPrintable(it.key()));
+                QSize want = was.size();
+                const auto *label = form->findChild<TLabel *>(it.key());
+                if (label && label->AutoSize())
+                    want = textExtent(label->font(), label->text());
+                QVERIFY2(it->size() == want, qPrintable(it.key()));
+            }
             QCOMPARE(form->font(), windowFont);
             QCOMPARE(after.heights.value("<window>"), before.heights.value("<window>"));
             for (QWidget *w : direct) {

@@ -1,6 +1,7 @@
 // The small standard controls: the clickable image, by mouse and by assistive
-// technology.
+// technology; the label that sizes itself to its text.
 #include "StdControls.h"
+#include "TextExtent.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -79,6 +80,47 @@ private slots:
         QLabel picture(&parent);
         picture.setPixmap(QPixmap(8, 8));
         QCOMPARE(QAccessible::queryAccessibleInterface(&picture)->role(), QAccessible::Graphic);
+    }
+
+    void labelSizing_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("autoSize");
+        for (const char *change : {"text", "own font", "parent's font", "switched on"})
+            for (bool autoSize : {true, false})
+                QTest::addRow("%s, AutoSize %s", change, autoSize ? "on" : "off")
+                    << QString::fromLatin1(change) << autoSize;
+    }
+    void labelSizing()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, autoSize);
+        QWidget parent;
+        QFont small = parent.font();
+        small.setPixelSize(10);
+        parent.setFont(small);
+        auto *label = new TLabel(&parent);
+        label->setGeometry(7, 9, 30, 11);
+        label->setText(QStringLiteral("Internet:"));
+        label->setAutoSize(change == "switched on" ? false : autoSize);
+        const QSize box = label->size();
+
+        QFont large = small;
+        large.setPixelSize(26);
+        if (change == "text")
+            label->setText(QStringLiteral("tamzo@example.org, and more"));
+        else if (change == "own font")
+            label->setFont(large);
+        else if (change == "parent's font")
+            parent.setFont(large);
+        else
+            label->setAutoSize(autoSize);
+
+        const QSize text = textExtent(label->font(), label->text());
+        QCOMPARE(label->pos(), QPoint(7, 9));
+        // Each change gives a text size other than the one before.
+        QVERIFY(text != box);
+        QCOMPARE(label->size(), autoSize ? text : QSize(30, 11));
     }
 };
 

@@ -84,6 +84,59 @@ private slots:
         QCOMPARE(img, expected(cells));
     }
 
+    // One display through a run of changes: each picture must be whole, whatever the
+    // display showed before.
+    void sequences_data()
+    {
+        QTest::addColumn<QList<int>>("values");
+        QTest::addColumn<int>("newStripAt"); // before the value at this index; -1: never
+        QTest::addColumn<int>("newDigisAt"); // the same, to 6 cells
+        QTest::newRow("a countdown's steps")
+            << QList<int>{1000, 999, 998, 990, 989, 100, 99, 0} << -1 << -1;
+        QTest::newRow("longer, shorter, the same, negative")
+            << QList<int>{7, 123456789, 7, 7, -5, 2147483647, 10} << -1 << -1;
+        QTest::newRow("a new strip between two values") << QList<int>{4321, 4321, 4320} << 1 << -1;
+        QTest::newRow("fewer cells between two values") << QList<int>{98765, 98765, 12} << -1 << 1;
+    }
+    void sequences()
+    {
+        QFETCH(QList<int>, values);
+        QFETCH(int, newStripAt);
+        QFETCH(int, newDigisAt);
+        const int U = 10;
+        QWidget parent;
+        auto *d = new TZeDigi(&parent);
+        d->setDigiBitmap(flatStrip());
+        d->setDigis(12);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        int digis = 12;
+        for (int i = 0; i < values.size(); ++i) {
+            if (i == newStripAt) {
+                // The same strip, its cells in reverse order.
+                QImage strip = flatStrip();
+                for (int n = 0; n <= 10; ++n)
+                    for (int y = 0; y < 12; ++y)
+                        for (int x = 0; x < 8; ++x)
+                            strip.setPixel(9 * n + x, y, cellColour(10 - n));
+                d->setDigiBitmap(strip);
+            }
+            if (i == newDigisAt) {
+                digis = 6;
+                d->setDigis(digis);
+            }
+            d->setValue(values[i]);
+            const QString text = QString::number(qMax(0, values[i])).left(digis);
+            QList<int> cells(digis - text.size(), U);
+            for (QChar c : text)
+                cells << c.digitValue();
+            if (newStripAt >= 0 && i >= newStripAt)
+                for (int &c : cells)
+                    c = 10 - c;
+            QVERIFY2(shown(*d) == expected(cells), qPrintable(QString::number(values[i])));
+        }
+    }
+
     void newDisplayHasFiveCells()
     {
         QWidget parent;
