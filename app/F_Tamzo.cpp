@@ -99,6 +99,8 @@ void TForm_Tamzo::Timer1Timer()
     if (interval != Timer1.interval())
         Timer1.start(interval);
     ui->ZeDigi->setValue(remainingSeconds(Form_Asetukset->TargetDateTime(), now));
+    if (!m_settledAt && m_shown && isVisible())
+        m_settledAt = windowPlace(this);
 }
 
 void TForm_Tamzo::ZeDigiClick()
@@ -125,8 +127,6 @@ void TForm_Tamzo::SetStayOnTop(bool on)
 {
     if (on == stayOnTop())
         return;
-    if (m_placeAtPress)
-        syncWindowPlace(this);
     // Changing the flag re-creates the platform window; keep place and visibility.
     const QPoint where = placeToKeep();
     const bool visible = isVisible();
@@ -140,15 +140,18 @@ QPoint TForm_Tamzo::placeToKeep() const
 {
     if (!m_shown)
         return pos(); // nothing but the program has placed it
-    // Only the user moves the strip, by dragging it: a place the window manager chose
-    // itself (sway centres every floating window) is not the user's, and before the
-    // window manager has placed the strip the X server answers the place of a frame not
-    // yet moved (0,0, say). So until the user has pressed on the strip and it stands
-    // elsewhere since, it keeps the place it was shown at.
-    if (!m_placeAtPress)
+    // A place the window manager chose itself (sway centres every floating window) is
+    // not the user's, and before the window manager has placed the strip the X server
+    // answers the place of a frame not yet moved (0,0, say). So the strip keeps the place
+    // it was shown at until it has moved: since the user pressed on it (a drag), or since
+    // its first tick, by when the window manager has placed it (a move the window
+    // manager makes for the user, by the keyboard, say).
+    if (!m_placeAtPress && !m_settledAt)
         return m_shownAt;
-    const QPoint now = windowPlace(this);
-    return now == *m_placeAtPress ? m_shownAt : now;
+    const QPoint now = isVisible() ? windowPlace(this) : m_hiddenAt.value_or(pos());
+    if ((m_placeAtPress && now != *m_placeAtPress) || (m_settledAt && now != *m_settledAt))
+        return now;
+    return m_shownAt;
 }
 
 void TForm_Tamzo::setVisible(bool visible)
@@ -158,9 +161,10 @@ void TForm_Tamzo::setVisible(bool visible)
             m_shownAt = placeToKeep();
             m_shown = true;
             m_placeAtPress.reset();
-        } else if (m_placeAtPress) {
-            // Learn where the user left the strip while it is still there to ask.
-            syncWindowPlace(this);
+            m_settledAt.reset();
+        } else if (m_placeAtPress || m_settledAt) {
+            // Learn where the strip was left while it is still there to ask.
+            m_hiddenAt = windowPlace(this);
         }
     }
     QWidget::setVisible(visible);

@@ -31,8 +31,8 @@ public:
 
     bool stayOnTop() const;
     void setVisible(bool visible) override;
-    // The place to remember: where the strip is once the user has moved it since it
-    // was shown, else the place it was shown at.
+    // The place to remember: where the strip is once it has been moved since it was
+    // shown and placed, else the place it was shown at.
     QPoint placeToKeep() const;
 
     std::unique_ptr<Ui::TForm_Tamzo> ui;
@@ -47,8 +47,11 @@ private:
     TWindowDrag m_drag;
     bool m_shown = false;
     QPoint m_shownAt;
-    // Where the strip stood when the user first pressed on it since it was shown.
+    // Where the strip stood when the user first pressed on it since it was shown, at its
+    // first tick since then, and when it was last hidden.
     std::optional<QPoint> m_placeAtPress;
+    std::optional<QPoint> m_settledAt;
+    std::optional<QPoint> m_hiddenAt;
 };
 
 extern TForm_Tamzo *Form_Tamzo;

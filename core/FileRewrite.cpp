@@ -94,8 +94,8 @@ bool writableByUser(const QByteArray &path, const struct stat &info)
 // shorter content is padded with line ends to the old length and the length is cut
 // after, so a kill in between leaves the new settings and some empty lines, never an old
 // tail. A change that spans pages (a value that grows or shrinks far from the end of a
-// large file, say) is refused, as is a write that could stop half-way for want of room,
-// before a byte changes.
+// large file, so that the rest of the file moves, say) is refused, as is a write that
+// could stop half-way for want of room, before a byte changes.
 bool overwriteInPlace(const QByteArray &target, const QByteArray &old, const QByteArray &content)
 {
     const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
@@ -109,7 +109,12 @@ bool overwriteInPlace(const QByteArray &target, const QByteArray &old, const QBy
     qsizetype first = 0;
     while (first < old.size() && first < bytes.size() && old[first] == bytes[first])
         ++first;
-    const qsizetype end = bytes.size(); // never shorter than the old content
+    // Never shorter than the old content. Where it is no longer, its last bytes may be
+    // the old ones; those past the new length are padding already, so they are the line
+    // ends a kill before the cut leaves.
+    qsizetype end = bytes.size();
+    while (end > first && end <= old.size() && old[end - 1] == bytes[end - 1])
+        --end;
     const qsizetype page = qsizetype(::sysconf(_SC_PAGESIZE));
     if (ok && end > first && first / page != (end - 1) / page)
         ok = false;
@@ -137,32 +142,51 @@ bool overwriteInPlace(const QByteArray &target, const QByteArray &old, const QBy
 }
 
 // Writers of one settings file take turns, from reading it to having written it, so
-// two copies ending together cannot interleave their writes. The lock is on the folder:
-// it stays the same object while the file is replaced, and exists before the file does.
-// Where the folder cannot be opened, the file itself serves, which is enough for the
-// in-place rewrite, the only way that then remains.
-class WriterLock
+// two copies ending together cannot interleave their writes; a reader waits for a write
+// under way. The lock is on the folder: it stays the same object while the file is
+// replaced, and exists before the file does. Where the folder cannot be opened or
+// locked, the file itself is locked, which holds only while it is not replaced: the
+// writer then keeps to the in-place way. Where neither can be locked (a file system
+// without flock()), writers go on unlocked, as they did before there was a lock.
+class FileLock
 {
 public:
-    WriterLock(const QByteArray &dir, const QByteArray &file)
+    FileLock(const QByteArray &dir, const QByteArray &file, int operation)
     {
         m_fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (m_fd < 0)
+        m_onFolder = m_fd >= 0 && take(operation);
+        if (!m_onFolder) {
+            if (m_fd >= 0)
+                ::close(m_fd);
             m_fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (m_fd >= 0)
-            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            if (m_fd >= 0 && !take(operation)) {
+                ::close(m_fd);
+                m_fd = -1;
             }
+        }
     }
-    ~WriterLock()
+    ~FileLock()
     {
         if (m_fd >= 0)
             ::close(m_fd); // lets the lock go
     }
-    WriterLock(const WriterLock &) = delete;
-    WriterLock &operator=(const WriterLock &) = delete;
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+    // A lock on the file itself is lost when the file is replaced.
+    bool onFileOnly() const { return m_fd >= 0 && !m_onFolder; }
 
 private:
+    bool take(int operation)
+    {
+        int rc;
+        while ((rc = ::flock(m_fd, operation)) != 0 && errno == EINTR) {
+        }
+        return rc == 0;
+    }
+
     int m_fd = -1;
+    bool m_onFolder = false;
 };
 
 } // namespace
@@ -171,8 +195,11 @@ FileRead readWholeFile(const QString &path, QByteArray &data)
 {
     if (path.isEmpty())
         return FileRead::Unusable;
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray target = resolveLinks(name);
+    const FileLock lock(directoryOf(target.isEmpty() ? name : target), name, LOCK_SH);
     struct stat info;
-    return readFile(QFile::encodeName(path), data, info);
+    return readFile(name, data, info);
 }
 
 bool rewriteFile(const QString &path, const std::function<bool(QByteArray &)> &edit)
@@ -183,7 +210,7 @@ bool rewriteFile(const QString &path, const std::function<bool(QByteArray &)> &e
     if (target.isEmpty() || target.endsWith('/'))
         return false;
     const QByteArray dir = directoryOf(target);
-    const WriterLock lock(dir, target);
+    const FileLock lock(dir, target, LOCK_EX);
     QByteArray data;
     struct stat info;
     const FileRead read = readFile(target, data, info);
@@ -205,7 +232,7 @@ bool rewriteFile(const QString &path, const std::function<bool(QByteArray &)> &e
         removeStaleTempFiles(dir, target.sliced(target.lastIndexOf('/') + 1));
     if (exists && content == data)
         return true;
-    if (exists && !dirWritable)
+    if (exists && (!dirWritable || lock.onFileOnly()))
         return overwriteInPlace(target, data, content);
     return replaceFile(target, content, exists ? &info : nullptr);
 }

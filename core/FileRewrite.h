@@ -7,8 +7,10 @@
 //   them alone. Whatever is not a regular file (a directory, a pipe, a device) is
 //   treated the same way. No rewrite makes a file larger than that, so that what is
 //   written can always be read back.
-// - A rewrite reaches the file as one replacement, or not at all: a kill or a failure leaves the old file or the new one,
-//   never a part of it. The new content goes to a temporary file in the same
+// - Writers of one file take turns, from reading it to having written it, under an
+//   flock() on its folder; readers wait for a write under way.
+// - A rewrite reaches the file as one replacement, or not at all: a kill or a failure
+//   leaves the old file or the new one, never a part of it. The new content goes to a temporary file in the same
 //   folder, ".<name>.<6 letters or digits>.tmp", unnamed while it is written where the
 //   file system allows. It is flushed to disk, named and renamed over the file, and its
 //   writer holds an flock() on it throughout. A kill between naming and renaming leaves
@@ -19,13 +21,14 @@
 //   not change the content does not touch the file.
 //   The one exception: a file the user may write in a folder the user may not (say,
 //   beside a program installed by the administrator) cannot have a new file beside it,
-//   so it is rewritten in place by one write at its start, a shorter content padded with
-//   line ends to the old length, and the length is cut after that. A kill in between
-//   leaves the new settings followed by empty lines, which then stay as such. The
-//   kernel ends a write for a kill only between pages, so this holds for files of up to
-//   a page (4 KiB); a settings file is a few hundred bytes. A write the file-size limit
-//   would cut short is refused before a byte changes, and so is one that grows the file
-//   on a full disk where the file system can reserve room ahead (fallocate).
+//   so it is changed where it lies. The kernel ends a write for a kill only between
+//   pages, so only the bytes that change are written, in one write, and only when they
+//   lie within one page; a change that spans pages is refused, whatever the file's size.
+//   A shorter content is padded with line ends to the old length and the length is cut
+//   after that; a kill in between leaves the new settings followed by empty lines,
+//   which then stay as such. A write the file-size limit would cut short is refused
+//   before a byte changes, and so is one that grows the file on a full disk where the
+//   file system can reserve room ahead (fallocate).
 // - A write that cannot be made whole fails: a full disk, a file-size limit (the program
 //   ignores SIGXFSZ, so the write reports the failure instead of ending the process).
 // - A file that is read-only for the user is refused. The superuser passes every access

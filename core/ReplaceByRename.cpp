@@ -3,6 +3,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,10 +12,21 @@
 namespace
 {
 
-// umask() can only be read by setting it; the program has one thread, so the brief swap
-// is safe.
+// The kernel tells the umask in /proc (Linux 4.7 on). umask() itself can only be read by
+// setting it, and Qt runs threads of its own that may create files meanwhile, so that
+// is the last resort.
 mode_t currentUmask()
 {
+    if (FILE *status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return mode_t(mask);
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;

@@ -59,20 +59,3 @@ QPoint windowPlace(const QWidget *window)
 #endif
     return window->pos();
 }
-
-void syncWindowPlace(QWidget *window)
-{
-#if QT_CONFIG(xcb)
-    if (!window->isWindow() || !window->isVisible() ||
-        !window->testAttribute(Qt::WA_WState_Created))
-        return;
-    const auto client = clientPlaceOnX(window);
-    if (!client || *client == window->geometry().topLeft())
-        return;
-    // The frame kept its offset from the client; asking for the place the window
-    // already has moves nothing on the screen and corrects Qt's record.
-    window->move(window->pos() + (*client - window->geometry().topLeft()));
-#else
-    Q_UNUSED(window);
-#endif
-}

@@ -12,8 +12,3 @@ bool windowPlacesKnown();
 // window under X11), else Qt's record. Asks nothing of the window manager: a request to
 // move, even to the place the window has, makes sway centre it again.
 QPoint windowPlace(const QWidget *window);
-
-// Brings Qt's record of a shown top-level window's place in line with the X server's:
-// a window manager that moves its frame without telling the client (weston's XWayland
-// one does) leaves the record stale. Does nothing where the record cannot be wrong.
-void syncWindowPlace(QWidget *window);

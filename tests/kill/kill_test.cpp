@@ -83,7 +83,10 @@ bool changesWithinOnePage(const QByteArray &old, const QByteArray &now)
     qsizetype first = 0;
     while (first < old.size() && old[first] == padded[first])
         ++first;
-    return first == padded.size() || first / Page == (padded.size() - 1) / Page;
+    qsizetype end = padded.size();
+    while (end > first && end <= old.size() && old[end - 1] == padded[end - 1])
+        --end;
+    return first == end || first / Page == (end - 1) / Page;
 }
 
 class Runner

@@ -716,6 +716,17 @@ void tst_IniFile::inPlaceRewrite_data()
         << big << QStringList{"Tamzo|Month|10", "Tamzo|Hour|-7"} << 0 << false << big;
     QTest::newRow("over a page, a shift across the boundary is refused")
         << big << QStringList{"Tamzo|Month|1"} << 0 << false << big;
+    // Pages of other sections after it: a change of the same length in the middle of
+    // the file writes those bytes alone.
+    QByteArray longTail = big;
+    for (int i = 0; i < 200; ++i)
+        longTail += "[Later" + QByteArray::number(i) + "]\nKey=" + QByteArray(30, 'z') + '\n';
+    QByteArray sameInTheMiddle = longTail;
+    sameInTheMiddle.replace("Hour=-5", "Hour=-7");
+    QTest::newRow("pages long, the same length in the middle")
+        << longTail << QStringList{"Tamzo|Hour|-7"} << 0 << true << sameInTheMiddle;
+    QTest::newRow("pages long, a shift in the middle is refused")
+        << longTail << QStringList{"Tamzo|Hour|100"} << 0 << false << longTail;
 }
 
 // A file the user may write in a folder the user may not is rewritten in place, whole,
@@ -951,10 +962,11 @@ void tst_IniFile::writersTakeTurns_data()
     QTest::newRow("in place") << true;
 }
 
-// Two writers of one file at once, each setting every key of [Tamzo] a few hundred times
-// with values of other lengths than the other's. Had their writes interleaved, a cut
-// would have taken the other's tail or padded it with NULs. Taking turns, the file ends
-// as one of them last wrote it, the sections around untouched.
+// Two writers of one file at once, each a few hundred times counting up a key and setting
+// every other key of [Tamzo] to values of other lengths than the other's. Had their
+// writes interleaved, a cut would have taken the other's tail or padded it with NULs,
+// and a count read before the other's write would have lost that one. Taking turns, the
+// count is whole and the file ends as one of them last wrote it, the rest untouched.
 void tst_IniFile::writersTakeTurns()
 {
     QFETCH(bool, inPlace);
@@ -968,7 +980,7 @@ void tst_IniFile::writersTakeTurns()
                                         : QString::number(-1000000 - round * (round % 7))});
         return entries;
     };
-    QByteArray first = "; settings\n[Before]\nA=1\n[Tamzo]\n";
+    QByteArray first = "; settings\n[Before]\nA=1\n[Tamzo]\nCount=0\n";
     for (const QString &key : keys)
         first += key.toUtf8() + "=55\n";
     for (int i = 0; i < 40; ++i)
@@ -997,9 +1009,18 @@ void tst_IniFile::writersTakeTurns()
             char go;
             if (::read(barrier[0], &go, 1) != 0) // both start when the pipe closes
                 ::_exit(5);
-            for (int round = 0; round < Rounds; ++round)
-                if (!iniWriteStrings(path(), batch(writer, round)))
+            for (int round = 0; round < Rounds; ++round) {
+                const bool written = rewriteFile(path(), [&](QByteArray &text) {
+                    int count = 0;
+                    parseIniInteger(iniTextFind(text, "Tamzo", "Count").value_or("0"), count);
+                    bool ok = iniTextWrite(text, "Tamzo", "Count", QString::number(count + 1));
+                    for (const IniEntry &entry : batch(writer, round))
+                        ok = ok && iniTextWrite(text, entry.section, entry.key, entry.value);
+                    return ok;
+                });
+                if (!written)
                     ::_exit(1);
+            }
             ::_exit(0);
         }
         writers << child;
@@ -1016,6 +1037,7 @@ void tst_IniFile::writersTakeTurns()
     QList<QByteArray> lastWrites;
     for (int writer = 0; writer < 2; ++writer) {
         QByteArray text = first;
+        QVERIFY(iniTextWrite(text, "Tamzo", "Count", QString::number(2 * Rounds)));
         for (const IniEntry &entry : batch(writer, Rounds - 1))
             QVERIFY(iniTextWrite(text, entry.section, entry.key, entry.value));
         lastWrites << text;
