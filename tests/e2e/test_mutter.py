@@ -5,46 +5,17 @@ in it, driven by mutter's own pointer.
 mutter's X window manager honours the place the strip asks for, keeps it above
 others when "Always on top" is on, and moves it when the strip hands it a drag."""
 
-import os
-import subprocess
 import time
 import unittest
 
 import harness as e2e
 from harness import mutter
+from harness.compositor import ahead, plausible
 
 START = (226, 244)  # (1024 - 120) div 4, (768 - 36) div 3
 STORED = (300, 200)
 DRAG = (40, 30)
-LEAD = 7000  # seconds from the settings file's writing to the target
 ABOVE = "_NET_WM_STATE_ABOVE"
-
-
-def ahead():
-    """A target LEAD seconds from now: its local fields and its epoch time."""
-    target = int(time.time()) + LEAD
-    return e2e.local_fields(target), target
-
-
-def plausible(count, target, since):
-    """Whether `count` is a number the strip may show now for the epoch time `target`,
-    read after epoch time `since`: a tick at most 1.5 s late, rounding either way."""
-    now = time.time()
-    return round(target - now) - 1 <= count <= round(target - since + 1.5) + 1
-
-
-def window_count(s, wid):
-    """The count a window shows, from its own picture on XWayland, or None."""
-    blob = subprocess.run(
-        ["import", "-window", str(wid), "-depth", "8", "ppm:-"],
-        env=s._env,
-        stdout=subprocess.PIPE,
-        stderr=subprocess.DEVNULL,
-        timeout=30,
-    ).stdout
-    if not blob:
-        return None
-    return e2e.cells_to_count(e2e.read_cells(e2e.Shot.from_ppm(blob), (0, 0)))
 
 
 def at(s, wid, where):
@@ -72,7 +43,7 @@ class MutterTest(mutter.MutterTestCase):
                 e2e.poll(at(s, w, where), timeout=30, what=where_is(s, w, where))
                 self.assertEqual(s.x_geometry(w)[2:], e2e.STRIP_SIZE)
                 count = e2e.poll(
-                    lambda: window_count(s, w), timeout=30, interval=0.2, what="a count"
+                    lambda: s.window_count(w), timeout=30, interval=0.2, what="a count"
                 )
                 self.assertTrue(plausible(count, target, since), count)
                 s.stop()

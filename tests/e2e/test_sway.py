@@ -7,16 +7,15 @@ place it asks for, and stretches it to its floating minimum (75 x 50 unless set)
 no X11 hint changes that: the strip needs the user's config to stay 120 x 36 where
 they want it."""
 
-import os
 import time
 import unittest
 
 import harness as e2e
 from harness import sway
+from harness.compositor import ahead, plausible
 
 STORED = (300, 200)
 RULE_PLACE = (500, 100)
-LEAD = 7000  # seconds from the settings file's writing to the target
 
 # What the README tells a sway user to add, with the place they choose.
 RULE = (
@@ -24,11 +23,6 @@ RULE = (
     "move position %d %d, sticky enable\n" % RULE_PLACE
 )
 README_LINES = "floating_minimum_size 75 x 36\n" + RULE
-
-
-def plausible(count, target, since):
-    now = time.time()
-    return round(target - now) - 1 <= count <= round(target - since + 1.5) + 1
 
 
 class SwayTest(sway.SwayTestCase):
@@ -42,12 +36,10 @@ class SwayTest(sway.SwayTestCase):
         )
         for name, config, geometry, sticky in cases:
             with self.subTest(name):
-                target = int(time.time()) + LEAD
+                fields, target = ahead()
                 s = self.start(
                     config=config,
-                    settings=e2e.settings_text(
-                        e2e.local_fields(target), on_top=True, left=STORED[0], top=STORED[1]
-                    ),
+                    settings=e2e.settings_text(fields, on_top=True, left=STORED[0], top=STORED[1]),
                 )
                 s.launch()
                 since = time.time()

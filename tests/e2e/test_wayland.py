@@ -10,6 +10,7 @@ import unittest
 
 import harness as e2e
 from harness import weston
+from harness.compositor import ahead, plausible
 
 START = (226, 244)  # (1024 - 120) div 4, (768 - 36) div 3
 STORED = (300, 200)
@@ -17,22 +18,6 @@ DRAG = (40, 30)
 AGAIN = (-30, 60)
 TARGET_KEYS = ("Year", "Month", "Day", "Hour", "Min", "Sec")
 FACE = bytes((192, 192, 192))  # the dialogs' button face
-
-
-LEAD = 7000  # seconds from the settings file's writing to the target
-
-
-def ahead():
-    """A target LEAD seconds from now: its local fields and its epoch time."""
-    target = int(time.time()) + LEAD
-    return e2e.local_fields(target), target
-
-
-def plausible(count, target, since):
-    """Whether `count` is a number the strip may show now for the epoch time `target`,
-    read after epoch time `since`: a tick at most 1.5 s late, rounding either way."""
-    now = time.time()
-    return round(target - now) - 1 <= count <= round(target - since + 1.5) + 1
 
 
 def face_pixels(shot):

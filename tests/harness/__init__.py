@@ -1,8 +1,8 @@
 """What the end-to-end tests, bench/compare and the screenshot scripts share: a private
 X session (xsession), Tamzo started and driven on it (tamzo), the layout of its windows
 (layout), screenshots and the number in the LED cells (screen), the settings file
-(settings); and weston with XWayland for the Wayland sessions (weston, imported on its
-own).
+(settings); and the Wayland sessions, each imported on its own: what they share
+(compositor) and weston, mutter and sway with XWayland (weston, mutter, sway).
 
 The package lives in tests/; whoever runs a program that imports it puts that folder
 on PYTHONPATH: CTest for the tests (tests/e2e and tests/install), the Makefile for

@@ -19,14 +19,13 @@ Teardown ends exactly the processes the fixture started, by pid.
 
 import os
 import re
-import shutil
 import subprocess
-import tempfile
-import unittest
 
 from gi.repository import Gio, GLib
 
 import harness as e2e
+
+from .compositor import CompositorSession, CompositorTestCase, read_env_dump
 
 OUTPUT = (1024, 768)
 BTN_LEFT = 0x110  # evdev's code for the left button, which RemoteDesktop takes
@@ -39,34 +38,23 @@ exec cat "$2" > /dev/null
 """
 
 
-class MutterSession:
+class MutterSession(CompositorSession):
     """mutter with XWayland on a private bus and runtime folder, and Tamzo in it."""
 
+    name = "mutter"
+    log_names = ("mutter.log",)
+
     def __init__(self, settings=None):
-        self.settings = settings
-        self.folder = None
-        self.session = None  # dbus-run-session, mutter's parent
-        self.mutter_pid = None
-        self.app = None
-        self.others = []  # other X programs started in the session
+        super().__init__(settings=settings)
+        # `compositor` is dbus-run-session, mutter's parent.
         self._hold = None  # the write end of the child's pipe
-        self._env = None
         self._bus = None
         self._remote = None  # the RemoteDesktop session's object path
 
     # -- start and stop --
 
-    def start(self):
-        try:
-            self._start()
-        except BaseException:
-            self.stop()
-            raise
-        return self
-
     def _start(self):
-        self.folder = tempfile.mkdtemp(prefix="tamzo-mutter-")
-        env = e2e.private_env(self.folder)
+        env = self._private_env()
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         pipe = os.path.join(self.folder, "hold")
         os.mkfifo(pipe)
@@ -91,36 +79,19 @@ class MutterSession:
             pipe,
         ]
         with open(os.path.join(self.folder, "mutter.log"), "wb") as log:
-            self.session = subprocess.Popen(
+            self.compositor = subprocess.Popen(
                 command, stdout=log, stderr=subprocess.STDOUT, env=env, start_new_session=True
             )
-        e2e.poll(lambda: self._child_env(child_env), timeout=90, what="mutter's child")
+        e2e.poll(lambda: self._written(child_env), timeout=90, what="mutter's child")
         with open(child_env + ".mutter") as f:
-            self.mutter_pid = int(f.read())
-        with open(child_env, "rb") as f:
-            given = dict(
-                item.decode().split("=", 1) for item in f.read().split(b"\0") if b"=" in item
-            )
+            self.compositor_pid = int(f.read())
+        given = read_env_dump(child_env)
         for name in ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
             env[name] = given[name]
         env["XDG_SESSION_TYPE"] = "wayland"
         self._env = env
         e2e.poll(self._xwm_running, timeout=60, what="mutter's X window manager")
         self._start_remote_desktop()
-
-    def _child_env(self, path):
-        self.check_mutter()
-        return os.path.exists(path)
-
-    def check_mutter(self):
-        if self.session is not None and self.session.poll() is not None:
-            raise RuntimeError(
-                "mutter exited with %s:\n%s" % (self.session.returncode, self.logs())
-            )
-
-    def _xwm_running(self):
-        self.check_mutter()
-        return "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
 
     def _start_remote_desktop(self):
         self._bus = Gio.DBusConnection.new_for_address_sync(
@@ -155,51 +126,7 @@ class MutterSession:
         args = GLib.Variant("(%s)" % signature, values) if signature else None
         return self._call(self._remote, "org.gnome.Mutter.RemoteDesktop.Session", method, args)
 
-    def launch(self):
-        """Copies the binary beside the settings file and starts it in the session."""
-        binary = e2e.tamzo_binary()
-        if binary is None:
-            raise unittest.SkipTest("no tamzo binary: set TAMZO_BIN")
-        self.binary = os.path.join(self.folder, "tamzo")
-        shutil.copy2(binary, self.binary)
-        if self.settings is not None:
-            with open(self.settings_path, "w") as f:
-                f.write(self.settings)
-        self.app_log = os.path.join(self.folder, "tamzo.log")
-        with open(self.app_log, "wb") as log:
-            self.app = subprocess.Popen(
-                [self.binary],
-                cwd=os.path.join(self.folder, "home"),
-                stdout=subprocess.DEVNULL,
-                stderr=log,
-                env=self._env,
-            )
-        return self.app
-
-    def start_other(self, command):
-        """Starts another X program in the session (ended at stop)."""
-        proc = subprocess.Popen(
-            command,
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-            env=self._env,
-        )
-        self.others.append(proc)
-        return proc
-
-    @property
-    def settings_path(self):
-        return os.path.join(self.folder, "TAMZO.CFG")
-
-    def stored(self):
-        with open(self.settings_path) as f:
-            return e2e.parse_ini(f.read()).get("Tamzo", {})
-
-    def stop(self):
-        for proc in [self.app] + self.others:
-            e2e.end_process(proc, timeout=10)
-        self.app = None
-        self.others = []
+    def _stop_compositor(self):
         if self._bus is not None:
             try:
                 self._bus.close_sync(None)
@@ -210,71 +137,9 @@ class MutterSession:
             # The child's wait ends, and with it mutter and the private bus.
             os.close(self._hold)
             self._hold = None
-        if self.session is not None:
-            try:
-                self.session.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                if self.mutter_pid is not None:
-                    try:
-                        os.kill(self.mutter_pid, 15)
-                    except ProcessLookupError:
-                        pass
-                e2e.end_process(self.session, timeout=10)
-            self.session = None
-        if self.folder is not None:
-            shutil.rmtree(self.folder, ignore_errors=True)
-            self.folder = None
-
-    def logs(self):
-        text = ""
-        for name in ("tamzo.log", "mutter.log"):
-            try:
-                with open(os.path.join(self.folder, name), "rb") as f:
-                    text += "--- %s ---\n%s\n" % (name, f.read().decode(errors="replace")[-3000:])
-            except (OSError, TypeError):
-                pass
-        return text
+        self._await_compositor()
 
     # -- XWayland --
-
-    def x(self, args, check=True):
-        result = subprocess.run(
-            args, env=self._env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30
-        )
-        if check and result.returncode != 0:
-            raise RuntimeError(
-                "%s failed (%d): %s" % (" ".join(args), result.returncode, result.stderr.decode())
-            )
-        return result.stdout.decode(errors="replace")
-
-    def x_windows(self, title):
-        args = ["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(title)]
-        return [int(w) for w in self.x(args, check=False).split()]
-
-    def wait_x_window(self, title, known=(), timeout=30.0):
-        """The one shown X window named `title` that is not among `known`."""
-
-        def found():
-            self.check_running("waiting for %r" % title)
-            fresh = [w for w in self.x_windows(title) if w not in known]
-            return fresh[0] if len(fresh) == 1 else None
-
-        return e2e.poll(found, timeout=timeout, what="X window %r" % title)
-
-    def x_geometry(self, wid):
-        """Absolute (x, y, width, height) of a window's inside, or None once it is gone."""
-        out = self.x(["xwininfo", "-id", str(wid)], check=False)
-        fields = []
-        for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
-            m = re.search(r"%s:\s+(-?\d+)" % name, out)
-            if m is None:
-                return None
-            fields.append(int(m.group(1)))
-        return tuple(fields)
-
-    def x_origin(self, wid):
-        g = self.x_geometry(wid)
-        return g[:2] if g else None
 
     def net_wm_state(self, wid):
         out = self.x(["xprop", "-id", str(wid), "_NET_WM_STATE"], check=False)
@@ -373,36 +238,6 @@ class MutterSession:
         finally:
             self._button(False)
 
-    # -- the program --
 
-    def check_running(self, doing):
-        self.check_mutter()
-        if self.app is not None and self.app.poll() is not None:
-            raise RuntimeError(
-                "tamzo exited with %s while %s:\n%s" % (self.app.returncode, doing, self.logs())
-            )
-
-    def wait_exit(self, timeout=30.0):
-        try:
-            return self.app.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            raise AssertionError("tamzo still running after %.1f s" % timeout)
-
-
-class MutterTestCase(unittest.TestCase):
-    def setUp(self):
-        self._sessions = []
-
-    def start(self, settings=None):
-        session = MutterSession(settings=settings)
-        self._sessions.append(session)
-        return session.start()
-
-    def tearDown(self):
-        outcome = getattr(self, "_outcome", None)
-        failed = outcome is not None and not getattr(outcome, "success", True)
-        for session in self._sessions:
-            if failed:
-                print("\n" + session.logs())
-            session.stop()
-        self._sessions = []
+class MutterTestCase(CompositorTestCase):
+    session_class = MutterSession

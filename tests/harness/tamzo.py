@@ -27,6 +27,15 @@ def tamzo_binary():
     return binary if os.path.isfile(binary) else None
 
 
+def wait_tamzo_exit(app, timeout):
+    """The program's exit status once it has ended; a test failure if it has not
+    within `timeout` seconds."""
+    try:
+        return app.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise AssertionError("tamzo still running after %.1f s" % timeout)
+
+
 class Geometry:
     def __init__(self, x, y, width, height):
         self.x, self.y, self.width, self.height = x, y, width, height
@@ -312,10 +321,7 @@ class TamzoSession(XSession):
         return last[0]
 
     def wait_exit(self, timeout=10.0):
-        try:
-            return self.app.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            raise AssertionError("tamzo still running after %.1f s" % timeout)
+        return wait_tamzo_exit(self.app, timeout)
 
 
 class TamzoTestCase(unittest.TestCase):

@@ -22,11 +22,10 @@ import tempfile
 import time
 import unittest
 
+from .compositor import CompositorSession, CompositorTestCase
 from .layout import cell_origin
 from .screen import Shot, count_shown
-from .settings import read_settings
-from .tamzo import tamzo_binary
-from .xsession import end_process, poll, private_env, start_xvfb
+from .xsession import end_process, poll, start_xvfb
 
 OUTPUT = (1024, 768)
 # The nested backend's Xvfb is larger than weston's output: the pointer enters weston's
@@ -58,33 +57,23 @@ def find_strip(shot):
     return origin if count_shown(shot, origin) is not None else None
 
 
-class WestonSession:
+class WestonSession(CompositorSession):
     """weston with XWayland on a private runtime folder, and Tamzo started in it."""
 
+    name = "weston"
+    log_names = ("weston.log", "weston.out")
+
     def __init__(self, backend="headless", settings=None):
+        super().__init__(settings=settings)
         self.backend = backend
-        self.settings = settings
-        self.folder = None
         self.xvfb = None
         self.host_display = None  # the nested backend's Xvfb, where input goes in
-        self.weston = None
         self.x_display = None  # XWayland's display
-        self.app = None
-        self._env = None
 
     # -- start and stop --
 
-    def start(self):
-        try:
-            self._start()
-        except BaseException:
-            self.stop()
-            raise
-        return self
-
     def _start(self):
-        self.folder = tempfile.mkdtemp(prefix="tamzo-weston-")
-        env = private_env(self.folder)
+        env = self._private_env()
 
         command = ["weston", "--backend=%s-backend.so" % self.backend]
         weston_env = dict(env)
@@ -103,7 +92,7 @@ class WestonSession:
             "--log=" + os.path.join(self.folder, "weston.log"),
         ]
         with open(os.path.join(self.folder, "weston.out"), "wb") as out:
-            self.weston = subprocess.Popen(
+            self.compositor = subprocess.Popen(
                 command, stdout=out, stderr=subprocess.STDOUT, env=weston_env
             )
         # What a Wayland desktop tells its programs; Qt on its own would take Wayland.
@@ -116,115 +105,35 @@ class WestonSession:
         # XWayland starts on the first X connection; its window manager then announces itself.
         poll(self._xwm_running, timeout=60, what="XWayland's window manager")
 
-    def _weston_log(self):
+    def _logged_display(self):
+        self.check_compositor()
         try:
             with open(os.path.join(self.folder, "weston.log"), errors="replace") as f:
-                return f.read()
+                log = f.read()
         except OSError:
-            return ""
-
-    def _check_weston(self):
-        if self.weston.poll() is not None:
-            raise RuntimeError(
-                "weston exited with %s:\n%s" % (self.weston.returncode, self._weston_log())
-            )
-
-    def _logged_display(self):
-        self._check_weston()
-        m = re.search(r"xserver listening on display (:\d+)", self._weston_log())
+            log = ""
+        m = re.search(r"xserver listening on display (:\d+)", log)
         socket = os.path.join(self._env["XDG_RUNTIME_DIR"], "tamzo-wayland")
         return m.group(1) if m and os.path.exists(socket) else None
-
-    def _xwm_running(self):
-        self._check_weston()
-        return "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
 
     def launch(self, platform=None, x_display=True):
         """Copies the binary beside a fresh settings file and starts it; `platform` is
         the user's QT_QPA_PLATFORM, None for none; without `x_display` the program
         is not told of XWayland, as in a session that has none."""
-        binary = tamzo_binary()
-        if binary is None:
-            raise unittest.SkipTest("no tamzo binary: set TAMZO_BIN")
-        self.binary = os.path.join(self.folder, "tamzo")
-        shutil.copy2(binary, self.binary)
-        if self.settings is not None:
-            with open(self.settings_path, "w") as f:
-                f.write(self.settings)
+        self._write_settings()
         env = dict(self._env)
         if platform is not None:
             env["QT_QPA_PLATFORM"] = platform
         if not x_display:
             del env["DISPLAY"]
-        self.app_log = os.path.join(self.folder, "tamzo.log")
-        with open(self.app_log, "wb") as log:
-            self.app = subprocess.Popen(
-                [self.binary],
-                cwd=os.path.join(self.folder, "home"),
-                stdout=subprocess.DEVNULL,
-                stderr=log,
-                env=env,
-            )
-        return self.app
+        return self._start_app(env)
 
-    @property
-    def settings_path(self):
-        return os.path.join(self.folder, "TAMZO.CFG")
-
-    def stored(self):
-        return read_settings(self.settings_path)
-
-    def stop(self):
-        for proc in (self.app, self.weston, self.xvfb):
+    def _stop_compositor(self):
+        for proc in (self.compositor, self.xvfb):
             end_process(proc, timeout=10)
-        self.app = self.weston = self.xvfb = None
-        if self.folder is not None:
-            shutil.rmtree(self.folder, ignore_errors=True)
-            self.folder = None
-
-    def logs(self):
-        text = ""
-        for name in ("tamzo.log", "weston.log", "weston.out"):
-            try:
-                with open(os.path.join(self.folder, name), "rb") as f:
-                    text += "--- %s ---\n%s\n" % (name, f.read().decode(errors="replace")[-3000:])
-            except (OSError, TypeError):
-                pass
-        return text
+        self.xvfb = None
 
     # -- XWayland --
-
-    def x(self, args, check=True):
-        result = subprocess.run(
-            args, env=self._env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30
-        )
-        if check and result.returncode != 0:
-            raise RuntimeError(
-                "%s failed (%d): %s" % (" ".join(args), result.returncode, result.stderr.decode())
-            )
-        return result.stdout.decode(errors="replace")
-
-    def x_windows(self, title):
-        args = ["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(title)]
-        out = self.x(args, check=False)
-        return [int(w) for w in out.split()]
-
-    def wait_x_window(self, title, known=(), timeout=30.0):
-        """The one shown X window named `title` that is not among `known`."""
-
-        def found():
-            self.check_running("waiting for %r" % title)
-            fresh = [w for w in self.x_windows(title) if w not in known]
-            return fresh[0] if len(fresh) == 1 else None
-
-        return poll(found, timeout=timeout, what="X window %r" % title)
-
-    def x_origin(self, wid):
-        out = self.x(["xwininfo", "-id", str(wid)])
-        return tuple(
-            int(re.search(r"Absolute upper-left %s:\s+(-?\d+)" % axis, out).group(1))
-            for axis in "XY"
-        )
 
     def x_prop(self, wid, name):
         return self.x(["xprop", "-id", str(wid), name], check=False)
@@ -322,35 +231,6 @@ class WestonSession:
     def key(self, *keys):
         self.xdotool("key", "--delay", 50, *keys)
 
-    # -- the program --
 
-    def check_running(self, doing):
-        if self.app is not None and self.app.poll() is not None:
-            raise RuntimeError(
-                "tamzo exited with %s while %s:\n%s" % (self.app.returncode, doing, self.logs())
-            )
-
-    def wait_exit(self, timeout=30.0):
-        try:
-            return self.app.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            raise AssertionError("tamzo still running after %.1f s" % timeout)
-
-
-class WestonTestCase(unittest.TestCase):
-    def setUp(self):
-        self._sessions = []
-
-    def start(self, backend="headless", settings=None):
-        session = WestonSession(backend=backend, settings=settings)
-        self._sessions.append(session)
-        return session.start()
-
-    def tearDown(self):
-        outcome = getattr(self, "_outcome", None)
-        failed = outcome is not None and not getattr(outcome, "success", True)
-        for session in self._sessions:
-            if failed:
-                print("\n" + session.logs())
-            session.stop()
-        self._sessions = []
+class WestonTestCase(CompositorTestCase):
+    session_class = WestonSession

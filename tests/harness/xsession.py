@@ -145,6 +145,19 @@ def end_process(proc, timeout=5):
         proc.wait(timeout=timeout)
 
 
+def run_client(args, env, check=True, input=None, timeout=20):
+    """Runs a client with a session's environment; its standard output as text. With
+    `check`, a failure is an error that carries what the client said."""
+    result = subprocess.run(
+        args, env=env, input=input, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout
+    )
+    if check and result.returncode != 0:
+        raise RuntimeError(
+            "%s failed (%d): %s" % (" ".join(args), result.returncode, result.stderr.decode())
+        )
+    return result.stdout.decode(errors="replace")
+
+
 class XSession:
     """One private X display: Xvfb, openbox unless `wm` is false, and the environment
     for the programs run on it (`env`, DISPLAY included).
@@ -223,19 +236,7 @@ class XSession:
 
     def x(self, args, check=True, input=None):
         """Runs an X client on the display; its standard output as text."""
-        result = subprocess.run(
-            args,
-            env=self.env,
-            input=input,
-            stdout=subprocess.PIPE,
-            stderr=subprocess.PIPE,
-            timeout=20,
-        )
-        if check and result.returncode != 0:
-            raise RuntimeError(
-                "%s failed (%d): %s" % (" ".join(args), result.returncode, result.stderr.decode())
-            )
-        return result.stdout.decode(errors="replace")
+        return run_client(args, self.env, check=check, input=input)
 
     def screenshot(self, crop=None):
         """The screen as the X server holds it, or the rectangle `crop` (a Geometry)."""
