@@ -68,7 +68,7 @@ uninstall:
 bench: build
 	bench/compare --tamzo $(BUILD)/app/tamzo --build $(BUILD)/bench
 	$(BUILD)/bench/bench_alloc
-	QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" $(BUILD)/bench/bench_alloc
+	python3 -m harness $(BUILD)/bench/bench_alloc
 	$(BUILD)/bench/bench_tick
 	$(BUILD)/bench/bench_controls
 
