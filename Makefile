@@ -75,9 +75,12 @@ bench: build
 # Every test, end to end included, on an ASan + UBSan build in a folder of its own.
 # Reports go to files, so that none is lost in a program's own log; any report fails.
 SANITIZE_BUILD ?= build-sanitize
+# The kill test checks memory here, not the odds of a kill: fewer kills, each slow under ASan.
+SANITIZE_KILLS ?= 60
 SANITIZE_REPORTS = $(CURDIR)/$(SANITIZE_BUILD)/sanitizer-reports
 sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMZO_SANITIZE=ON -DTAMZO_BENCH=OFF
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMZO_SANITIZE=ON -DTAMZO_BENCH=OFF \
+	  -DKILLS=$(SANITIZE_KILLS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	rm -rf $(SANITIZE_REPORTS) && mkdir -p $(SANITIZE_REPORTS)
 	cd $(SANITIZE_BUILD) && \
