@@ -77,7 +77,8 @@ class RareEndingsTest(e2e.TamzoTestCase):
         os.setpriority(os.PRIO_PROCESS, s.openbox.pid, 19)
         rng = random.Random(1213)
         names = ("SIGTERM", "SIGHUP", "SIGINT")
-        term_bit = 1 << (signal.SIGTERM - 1)
+        # All three: they are caught one after another, microseconds apart.
+        caught_bits = sum(1 << (getattr(signal, name) - 1) for name in names)
         outcomes = []
         deadline = time.monotonic() + time_limit
         while len(outcomes) < rounds and time.monotonic() < deadline:
@@ -85,7 +86,8 @@ class RareEndingsTest(e2e.TamzoTestCase):
                 f.write(stored)
             app = s.launch()
             e2e.poll(
-                lambda: caught_signals(app.pid) & term_bit or app.poll() is not None,
+                lambda: caught_signals(app.pid) & caught_bits == caught_bits
+                or app.poll() is not None,
                 timeout=60,
                 interval=0.001,
                 what="the program to catch its signals",
