@@ -98,7 +98,10 @@ void TForm_Tamzo::Timer1Timer()
     const int interval = tickInterval(now);
     if (interval != Timer1.interval())
         Timer1.start(interval);
-    ui->ZeDigi->setValue(remainingSeconds(Form_Asetukset->TargetDateTime(), now));
+    const TDateTime target = Form_Asetukset->TargetDateTime();
+    const int count = remainingSeconds(target, now);
+    ui->ZeDigi->setValue(count);
+    m_endNotice.tick(target, count, now);
     if (!m_settledAt && m_shown && isVisible())
         m_settledAt = windowPlace(this);
 }

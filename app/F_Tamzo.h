@@ -1,6 +1,7 @@
 #pragma once
 // The countdown strip: a borderless black window showing the seconds left.
 
+#include "EndNotice.h"
 #include "WindowDrag.h"
 
 #include <QPoint>
@@ -45,6 +46,7 @@ protected:
 
 private:
     TWindowDrag m_drag;
+    TEndNotice m_endNotice;
     bool m_shown = false;
     QPoint m_shownAt;
     // Where the strip stood when the user first pressed on it since it was shown, at its

@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "SessionBus.h"
+
 #include <QMessageBox>
 
 void showErrorBox(const QString &message)
@@ -57,4 +59,6 @@ void applyPlatformDefaults()
     // Under Wayland a client can neither place its windows nor keep them on top, and
     // the strip does both: take XWayland where there is one, Wayland only without it.
     setDefault("QT_QPA_PLATFORM", "xcb;wayland");
+    // No bus daemon of our own where the session has no bus.
+    keepSessionBusFromAutolaunch();
 }

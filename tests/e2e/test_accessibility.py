@@ -29,6 +29,7 @@ from harness import (
     poll,
     settings_text,
 )
+from harness.bus import end_bus, start_session_bus
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROBE = os.path.join(HERE, "atspi_probe.py")
@@ -80,17 +81,7 @@ class AccessibleSession(TamzoSession):
     def _start_display(self):
         super()._start_display()
         self.dbus = self.bus_launcher = self.enabled = None
-        env = dict(self._env)
-        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        self.dbus = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-            stdout=subprocess.PIPE,
-            stderr=subprocess.DEVNULL,
-            env=env,
-        )
-        address = self.dbus.stdout.readline().decode().strip()
-        if not address:
-            raise RuntimeError("dbus-daemon gave no address")
+        self.dbus, address = start_session_bus(self.folder, self._env)
         self._env["DBUS_SESSION_BUS_ADDRESS"] = address
         # No DISPLAY: the launcher then writes no AT_SPI_BUS atom, so it is the
         # screen reader's switch that turns Qt's bridge on, nothing else.
@@ -131,10 +122,8 @@ class AccessibleSession(TamzoSession):
         registry = (getattr(self, "enabled", None) or {}).get("registry")
         if registry and alive(registry):
             helpers.append(registry)
-        for proc in (launcher, dbus):
-            end_process(proc, timeout=10)
-            if proc is not None and proc.stdout is not None:
-                proc.stdout.close()
+        end_process(launcher, timeout=10)
+        end_bus(dbus)
         for pid in helpers:
             end_pid(pid)
         poll(lambda: not any(alive(p) for p in helpers), timeout=10, what="the bus helpers to end")

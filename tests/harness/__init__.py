@@ -1,8 +1,10 @@
 """What the end-to-end tests, bench/compare and the screenshot scripts share: a private
 X session (xsession), Tamzo started and driven on it (tamzo), the layout of its windows
 (layout), screenshots and the number in the LED cells (screen), the settings file
-(settings); and the Wayland sessions, each imported on its own: what they share
-(compositor) and weston, mutter and sway with XWayland (weston, mutter, sway).
+(settings); and, each imported on its own, the Wayland sessions: what they share
+(compositor) and weston, mutter and sway with XWayland (weston, mutter, sway); a
+private D-Bus session bus (bus), and dunst as a notification server on one
+(notifications).
 
 The package lives in tests/; whoever runs a program that imports it puts that folder
 on PYTHONPATH: CTest for the tests (tests/e2e and tests/install), the Makefile for

@@ -1,0 +1,204 @@
+#!/usr/bin/env python3
+"""The desktop notification at the end of a countdown, against a real notification
+server: dunst on the test's Xvfb and a private D-Bus session bus that starts nothing on
+demand, read with dunstctl; the Notify calls themselves seen with dbus-monitor.
+
+A check that no notification came first waits for the strip to show a tick that came
+after the ones that could have sent one."""
+
+import datetime
+import math
+import os
+import re
+import signal
+import time
+import unittest
+
+import harness as e2e
+from harness import weston
+from harness.bus import end_bus, start_session_bus
+from harness.compositor import CompositorSession
+from harness.notifications import (
+    BusMonitor,
+    NotificationServer,
+    NotifySession,
+    name_has_owner,
+    notify_arguments,
+)
+
+APP_ID = "org.example.Tamzo"  # the menu entry's id, which names the icon too
+SUMMARY = "The countdown has ended"
+# The settings dialog opens over the strip's start position; keep the strip clear of it.
+CLEAR = dict(left=600, top=500)
+# The C locale's full date, and its time with seconds.
+MONTHS = (
+    "January February March April May June July August September October November December"
+).split()
+LATE_BODY = re.compile(r"^(.*) came (\d+) seconds before this message\.$")
+
+
+def moment(seconds_ahead):
+    """A whole-second target `seconds_ahead` seconds or a little more from now: its local
+    fields and its epoch time."""
+    target = math.ceil(time.time()) + seconds_ahead
+    return e2e.local_fields(target), target
+
+
+def named(fields):
+    """How the body names the target in the C locale: day, month, year and the time."""
+    year, month, day, hour, minute, second = fields
+    weekday = datetime.date(year, month, day).strftime("%A")
+    return "%s, %d %s %d %02d:%02d:%02d" % (
+        weekday, day, MONTHS[month - 1], year, hour, minute, second)
+
+
+class NotificationTest(e2e.TamzoTestCase):
+    def start_notify(self, settings, server=True, monitor=False):
+        """A session with dunst (unless not `server`) and the program in the C locale;
+        with `monitor`, the Notify calls on its bus are kept in self.monitor."""
+        self.session = NotifySession(server=server, settings=settings)
+        self._sessions.append(self.session)
+        self.session.start(launch=False)
+        if monitor:
+            self.monitor = BusMonitor(self.session.folder, self.session.env)
+            self.addCleanup(self.monitor.stop)
+        self.session.launch(env={"LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"})
+        return self.session
+
+    def received(self, s, count, timeout=15):
+        """Waits until dunst shows `count` notifications; then all it has received."""
+        e2e.poll(lambda: s.server.displayed() >= count, timeout=timeout,
+                 what="%d notification(s) in dunst" % count)
+        return s.server.history()
+
+    def year_ahead_in_dialog(self, s, w):
+        """Types next year into the open settings dialog's year field, and waits for the
+        strip to count toward it: a tick after all the ticks before the typing."""
+        s.click_in(w, e2e.DIGITS_POINT)
+        d = s.wait_window(e2e.SETTINGS_TITLE)
+        s.click_in(d, e2e.spin_point("Year"))
+        s.key("End", "BackSpace", "BackSpace", "BackSpace", "BackSpace")
+        s.type_text(str(time.localtime().tm_year + 1))
+        s.wait_count(lambda c: c > 30_000_000, timeout=10, wid=w)
+
+    def test_end_gives_one_notification(self):
+        fields, target = moment(3)
+        s = self.start_notify(e2e.settings_text(fields, **CLEAR), monitor=True)
+        monitor = self.monitor
+        w = s.strip()
+        s.wait_count(lambda c: c > 0, timeout=10, wid=w)
+        s.wait_count(lambda c: c == 0, timeout=10, wid=w)
+        (first,) = self.received(s, 1)
+        self.assertEqual(first["appname"], "Tamzo")
+        self.assertEqual(first["summary"], SUMMARY)
+        self.assertEqual(first["body"], named(fields) + " has come.")
+
+        # The call as it went out: the icon by name and the hints.
+        (call,) = monitor.calls()
+        args = notify_arguments(call)
+        self.assertEqual(args["app_icon"], APP_ID)
+        self.assertEqual(
+            args["hints"], {"desktop-entry": APP_ID, "sound-name": "alarm-clock-elapsed"})
+
+        # The ticks that go on showing 0 add nothing.
+        self.year_ahead_in_dialog(s, w)
+        self.assertEqual(len(s.server.history()), 1)
+        self.assertEqual(len(monitor.calls()), 1)
+
+    def test_start_after_the_target_gives_none(self):
+        fields, _ = moment(-60)
+        s = self.start_notify(e2e.settings_text(fields, **CLEAR))
+        w = s.strip()
+        self.year_ahead_in_dialog(s, w)
+        self.assertEqual(s.server.history(), [])
+
+    def test_target_typed_into_the_past_gives_none(self):
+        fields, _ = moment(3600)
+        s = self.start_notify(e2e.settings_text(fields, **CLEAR))
+        w = s.strip()
+        s.wait_count(lambda c: c > 3000, timeout=10, wid=w)
+        s.click_in(w, e2e.DIGITS_POINT)
+        d = s.wait_window(e2e.SETTINGS_TITLE)
+        # A year back, typed a key at a time: each value on the way lies in the past.
+        s.click_in(d, e2e.spin_point("Year"))
+        s.key("End", "BackSpace", "BackSpace", "BackSpace", "BackSpace")
+        s.type_text(str(fields[0] - 1))
+        s.wait_count(lambda c: c == 0, timeout=10, wid=w)
+        # And ahead again: the ticks at 0 have all come and gone.
+        s.key("BackSpace", "BackSpace", "BackSpace", "BackSpace")
+        s.type_text(str(fields[0] + 1))
+        s.wait_count(lambda c: c > 30_000_000, timeout=10, wid=w)
+        self.assertEqual(s.server.history(), [])
+
+    def test_stopped_across_the_moment_says_when_it_came(self):
+        fields, target = moment(6)
+        s = self.start_notify(e2e.settings_text(fields, **CLEAR))
+        w = s.strip()
+        # Stopped while at least one more tick above 0 is due.
+        s.wait_count(lambda c: 2 <= c <= 4, timeout=10, wid=w)
+        s.app.send_signal(signal.SIGSTOP)
+        try:
+            self.assertGreaterEqual(target - time.time(), 1.0, "stopped too late")
+            # The moment passes while the program is stopped; it goes on 10 s after.
+            time.sleep(max(0.0, target + 10 - time.time()))
+        finally:
+            s.app.send_signal(signal.SIGCONT)
+        (late,) = self.received(s, 1)
+        self.assertEqual(late["summary"], SUMMARY)
+        m = LATE_BODY.match(late["body"])
+        self.assertIsNotNone(m, late["body"])
+        self.assertEqual(m.group(1), named(fields))
+        self.assertTrue(9 <= int(m.group(2)) <= 30, late["body"])
+
+    def test_no_server_ends_normally(self):
+        fields, _ = moment(3)
+        s = self.start_notify(e2e.settings_text(fields, **CLEAR), server=False)
+        w = s.strip()
+        s.wait_count(lambda c: c > 0, timeout=10, wid=w)
+        s.wait_count(lambda c: c == 0, timeout=10, wid=w)
+        # Nothing started on demand, no box: the strip is the program's only window,
+        # and its close glyph still ends the run.
+        self.assertFalse(name_has_owner(s.env, "org.freedesktop.Notifications"))
+        self.assertEqual(len(s.find_windows(e2e.STRIP_TITLE)), 1)
+        s.click_in(w, e2e.CLOSE_POINT)
+        self.assertEqual(s.wait_exit(timeout=10), 0)
+        self.assertEqual(s.app_stderr(), "")
+
+
+class NativeWaylandSession(weston.WestonSession):
+    """weston with the strip as a native Wayland client, a private bus and dunst on
+    XWayland (weston serves no layer-shell, where dunst would draw on Wayland)."""
+
+    def _start(self):
+        super()._start()
+        self.bus, address = start_session_bus(self.folder, self._env, activation=False)
+        self._env["DBUS_SESSION_BUS_ADDRESS"] = address
+        dunst_env = dict(self._env)
+        dunst_env.pop("WAYLAND_DISPLAY", None)
+        self.server = NotificationServer(self.folder, dunst_env).start()
+
+    def _stop_compositor(self):
+        server, bus = getattr(self, "server", None), getattr(self, "bus", None)
+        if server is not None:
+            server.stop()
+        end_bus(bus)
+        self.server = self.bus = None
+        super()._stop_compositor()
+
+
+class NativeWaylandTest(weston.WestonTestCase):
+    session_class = NativeWaylandSession
+
+    def test_notification_from_native_wayland(self):
+        fields, _ = moment(3)
+        s = self.start(settings=e2e.settings_text(fields))
+        s.launch(platform="wayland")
+        e2e.poll(lambda: s.server.displayed() >= 1, timeout=30, what="a notification")
+        (first,) = s.server.history()
+        self.assertEqual(first["appname"], "Tamzo")
+        self.assertEqual(first["summary"], SUMMARY)
+        s.check_running("after the notification")
+
+
+if __name__ == "__main__":
+    unittest.main()
