@@ -164,6 +164,26 @@ class NotificationTest(e2e.TamzoTestCase):
         self.assertEqual(s.wait_exit(timeout=10), 0)
         self.assertEqual(s.app_stderr(), "")
 
+    def test_no_bus_starts_none(self):
+        # No bus named and none in the runtime folder: libdbus would autolaunch one
+        # through dbus-launch. The program runs no other program at all.
+        fields, _ = moment(3)
+        s = e2e.TamzoSession(settings=e2e.settings_text(fields, **CLEAR))
+        self._sessions.append(s)
+        s.start(launch=False)
+        s.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        trace = os.path.join(s.folder, "execve.trace")
+        s.launch(wrapper=["strace", "-f", "-qq", "-e", "trace=execve", "-o", trace])
+        w = s.strip()
+        s.wait_count(lambda c: c > 0, timeout=10, wid=w)
+        s.wait_count(lambda c: c == 0, timeout=10, wid=w)
+        s.click_in(w, e2e.CLOSE_POINT)
+        self.assertEqual(s.wait_exit(timeout=10), 0)
+        with open(trace) as f:
+            runs = [line for line in f if "execve(" in line]
+        self.assertEqual(len(runs), 1, "".join(runs))  # the program itself
+        self.assertEqual(s.app_stderr(), "")
+
 
 class NativeWaylandSession(weston.WestonSession):
     """weston with the strip as a native Wayland client, a private bus and dunst on

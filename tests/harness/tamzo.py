@@ -76,9 +76,10 @@ class TamzoSession(XSession):
                 raise
         return self
 
-    def launch(self, env=None):
+    def launch(self, env=None, wrapper=()):
         """Copies the binary into the folder, writes the settings file, starts it;
-        `env` adds variables to its environment."""
+        `env` adds variables to its environment, `wrapper` is a command that runs it
+        (strace, say)."""
         binary = self.program or tamzo_binary()
         if binary is None:
             raise unittest.SkipTest("no tamzo binary: set TAMZO_BIN")
@@ -87,7 +88,7 @@ class TamzoSession(XSession):
         if self.settings is not None:
             with open(self.settings_path, "w") as f:
                 f.write(self.settings)
-        command = [self.binary]
+        command = list(wrapper) + [self.binary]
         if self.user is not None:
             command = self._as_user(command)
         env = dict(self.env, QT_QPA_PLATFORM="xcb", **(env or {}))
