@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # CTest's own setting) import the shared harness package in tests/.
 export PYTHONPATH := $(CURDIR)/tests$(if $(PYTHONPATH),:$(PYTHONPATH))
 
-.PHONY: all deps build run test clean sanitize stress-e2e torture fuzz animation
+.PHONY: all deps build run test clean sanitize stress-e2e torture fuzz animation notification-picture
 
 all: build
 
@@ -25,6 +25,11 @@ run: build
 ANIMATION ?= docs/strip-counting.gif
 animation: build
 	scripts/make-animation $(BUILD)/app/tamzo $(ANIMATION)
+
+# The README's picture of the notification at the end, as dunst draws it.
+NOTIFICATION_PICTURE ?= docs/notification.png
+notification-picture: build
+	scripts/make-notification-picture $(BUILD)/app/tamzo $(NOTIFICATION_PICTURE)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j 1
