@@ -10,6 +10,7 @@ import datetime
 import math
 import os
 import re
+import shutil
 import signal
 import time
 import unittest
@@ -17,12 +18,11 @@ import unittest
 import harness as e2e
 from harness import weston
 from harness.bus import end_bus, start_session_bus
-from harness.compositor import CompositorSession
+from harness.xsession import private_folder
 from harness.notifications import (
     BusMonitor,
     NotificationServer,
     NotifySession,
-    name_has_owner,
     notify_arguments,
 )
 
@@ -53,10 +53,10 @@ def named(fields):
 
 
 class NotificationTest(e2e.TamzoTestCase):
-    def start_notify(self, settings, server=True, monitor=False):
+    def start_notify(self, settings, server=True, monitor=False, service_dirs=()):
         """A session with dunst (unless not `server`) and the program in the C locale;
         with `monitor`, the Notify calls on its bus are kept in self.monitor."""
-        self.session = NotifySession(server=server, settings=settings)
+        self.session = NotifySession(server=server, settings=settings, service_dirs=service_dirs)
         self._sessions.append(self.session)
         self.session.start(launch=False)
         if monitor:
@@ -151,18 +151,31 @@ class NotificationTest(e2e.TamzoTestCase):
         self.assertTrue(9 <= int(m.group(2)) <= 30, late["body"])
 
     def test_no_server_ends_normally(self):
+        # The bus could start a notification service on demand: a stand-in that only
+        # leaves a mark.
+        services = private_folder("tamzo-services-")
+        self.addCleanup(shutil.rmtree, services, True)
+        mark = os.path.join(services, "started")
+        with open(os.path.join(services, "notifications.service"), "w") as f:
+            f.write("[D-BUS Service]\nName=org.freedesktop.Notifications\n"
+                    "Exec=/usr/bin/touch %s\n" % mark)
         fields, _ = moment(3)
-        s = self.start_notify(e2e.settings_text(fields, **CLEAR), server=False)
+        s = self.start_notify(
+            e2e.settings_text(fields, **CLEAR), server=False, service_dirs=[services])
         w = s.strip()
         s.wait_count(lambda c: c > 0, timeout=10, wid=w)
         s.wait_count(lambda c: c == 0, timeout=10, wid=w)
-        # Nothing started on demand, no box: the strip is the program's only window,
-        # and its close glyph still ends the run.
-        self.assertFalse(name_has_owner(s.env, "org.freedesktop.Notifications"))
+        # No box: the strip is the program's only window, and its close glyph still
+        # ends the run.
         self.assertEqual(len(s.find_windows(e2e.STRIP_TITLE)), 1)
         s.click_in(w, e2e.CLOSE_POINT)
         self.assertEqual(s.wait_exit(timeout=10), 0)
         self.assertEqual(s.app_stderr(), "")
+        # Nothing was started on demand, though a call that asks for it starts it.
+        self.assertFalse(os.path.exists(mark))
+        s.x(["dbus-send", "--session", "--dest=org.freedesktop.Notifications",
+             "/org/freedesktop/Notifications", "org.freedesktop.Notifications.GetServerInformation"])
+        e2e.poll(lambda: os.path.exists(mark), timeout=30, what="the service started on demand")
 
     def test_no_bus_starts_none(self):
         # No bus named and none in the runtime folder: libdbus would autolaunch one
@@ -191,7 +204,7 @@ class NativeWaylandSession(weston.WestonSession):
 
     def _start(self):
         super()._start()
-        self.bus, address = start_session_bus(self.folder, self._env, activation=False)
+        self.bus, address = start_session_bus(self.folder, self._env, service_dirs=[])
         self._env["DBUS_SESSION_BUS_ADDRESS"] = address
         dunst_env = dict(self._env)
         dunst_env.pop("WAYLAND_DISPLAY", None)

@@ -2,10 +2,10 @@
 the user's own bus.
 
 By default the bus is dbus-daemon's standard session bus, which starts the services of
-the system's service folders on demand (the AT-SPI bus, say). Without activation it
-runs on a configuration of its own that names no service folder, so a call to a name
-nobody owns fails instead of starting a program: a session without a notification
-server stays without one.
+the system's service folders on demand (the AT-SPI bus, say). Given its own service
+folders it runs on a configuration of its own that names those alone; with none, a
+call to a name nobody owns fails instead of starting a program: a session without a
+notification server stays without one.
 """
 
 import os
@@ -13,13 +13,13 @@ import subprocess
 
 from .xsession import end_process
 
-# Like the standard session configuration, less the service folders.
-NO_ACTIVATION_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+# Like the standard session configuration, with service folders of its own.
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
   <keep_umask/>
-  <listen>unix:dir=%s</listen>
+  <listen>unix:dir=%(folder)s</listen>%(service_dirs)s
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -30,18 +30,20 @@ NO_ACTIVATION_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus 
 """
 
 
-def start_session_bus(folder, env, activation=True):
+def start_session_bus(folder, env, service_dirs=None):
     """dbus-daemon for a session whose files are in `folder`, run with `env` less any bus
-    address of the caller's; returns (process, address). The process's standard output
-    is a pipe the caller closes once it has ended it (end_bus does both)."""
+    address of the caller's; returns (process, address). `service_dirs`: the folders of
+    the services it starts on demand, None for the system's. The process's standard
+    output is a pipe the caller closes once it has ended it (end_bus does both)."""
     env = dict(env)
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-    if activation:
+    if service_dirs is None:
         command = ["dbus-daemon", "--session"]
     else:
         config = os.path.join(folder, "session-bus.conf")
+        dirs = "".join("\n  <servicedir>%s</servicedir>" % d for d in service_dirs)
         with open(config, "w") as f:
-            f.write(NO_ACTIVATION_CONFIG % folder)
+            f.write(BUS_CONFIG % {"folder": folder, "service_dirs": dirs})
         command = ["dbus-daemon", "--config-file=" + config]
     proc = subprocess.Popen(
         command + ["--nofork", "--print-address=1"],

@@ -116,20 +116,22 @@ def name_has_owner(env, name):
 
 
 class NotifySession(TamzoSession):
-    """A TamzoSession on a private session bus that starts nothing on demand, with dunst
-    serving notifications on it unless `server` is false."""
+    """A TamzoSession on a private session bus that starts nothing on demand (or only
+    the services in `service_dirs`), with dunst serving notifications on it unless
+    `server` is false."""
 
     folder_prefix = "tamzo-notify-"
 
-    def __init__(self, server=True, icon_path="", **kwargs):
+    def __init__(self, server=True, icon_path="", service_dirs=(), **kwargs):
         super().__init__(**kwargs)
         self.with_server = server
         self.icon_path = icon_path
+        self.service_dirs = list(service_dirs)
         self.bus = self.server = None
 
     def _start_display(self):
         super()._start_display()
-        self.bus, address = start_session_bus(self.folder, self.env, activation=False)
+        self.bus, address = start_session_bus(self.folder, self.env, self.service_dirs)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
         if self.with_server:
             self.server = NotificationServer(self.folder, self.env, self.icon_path).start()
