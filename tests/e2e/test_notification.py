@@ -3,8 +3,9 @@
 server: dunst on the test's Xvfb and a private D-Bus session bus that starts nothing on
 demand, read with dunstctl; the Notify calls themselves seen with dbus-monitor.
 
-A check that no notification came first waits for the strip to show a tick that came
-after the ones that could have sent one."""
+A check that no notification came first waits for the strip to draw the ticks after
+the ones that could have sent one (it draws each tick, also when the count stays 0,
+which the X server's DAMAGE reports show)."""
 
 import datetime
 import math
@@ -18,6 +19,7 @@ import unittest
 import harness as e2e
 from harness import weston
 from harness.bus import end_bus, start_session_bus
+from harness.drawings import Drawings
 from harness.xsession import private_folder
 from harness.notifications import (
     BusMonitor,
@@ -71,15 +73,21 @@ class NotificationTest(e2e.TamzoTestCase):
                  what="%d notification(s) in dunst" % count)
         return s.server.history()
 
-    def year_ahead_in_dialog(self, s, w):
-        """Types next year into the open settings dialog's year field, and waits for the
-        strip to count toward it: a tick after all the ticks before the typing."""
-        s.click_in(w, e2e.DIGITS_POINT)
-        d = s.wait_window(e2e.SETTINGS_TITLE)
-        s.click_in(d, e2e.spin_point("Year"))
-        s.key("End", "BackSpace", "BackSpace", "BackSpace", "BackSpace")
-        s.type_text(str(time.localtime().tm_year + 1))
-        s.wait_count(lambda c: c > 30_000_000, timeout=10, wid=w)
+    def setUp(self):
+        super().setUp()
+        self._drawings = []
+
+    def tearDown(self):
+        # Off the X server before it goes: Xlib ends a process whose server is gone.
+        for drawings in self._drawings:
+            drawings.close()
+        super().tearDown()
+
+    def drawings(self, s, w):
+        """The strip's drawings from now on."""
+        drawings = Drawings(s.display, w)
+        self._drawings.append(drawings)
+        return drawings
 
     def test_end_gives_one_notification(self):
         fields, target = moment(3)
@@ -100,8 +108,9 @@ class NotificationTest(e2e.TamzoTestCase):
         self.assertEqual(
             args["hints"], {"desktop-entry": APP_ID, "sound-name": "alarm-clock-elapsed"})
 
-        # The ticks that go on showing 0 add nothing.
-        self.year_ahead_in_dialog(s, w)
+        # The ticks that go on showing 0 add nothing: two more, the first of which has
+        # long sent anything it would send when the second is drawn.
+        self.drawings(s, w).wait(2)
         self.assertEqual(len(s.server.history()), 1)
         self.assertEqual(len(monitor.calls()), 1)
 
@@ -109,7 +118,9 @@ class NotificationTest(e2e.TamzoTestCase):
         fields, _ = moment(-60)
         s = self.start_notify(e2e.settings_text(fields, **CLEAR))
         w = s.strip()
-        self.year_ahead_in_dialog(s, w)
+        # Three drawings: the first paint, perhaps, and at least two ticks showing 0
+        # for the same target, the second of them long done when the third is drawn.
+        self.drawings(s, w).wait(3)
         self.assertEqual(s.server.history(), [])
 
     def test_target_typed_into_the_past_gives_none(self):
@@ -124,10 +135,8 @@ class NotificationTest(e2e.TamzoTestCase):
         s.key("End", "BackSpace", "BackSpace", "BackSpace", "BackSpace")
         s.type_text(str(fields[0] - 1))
         s.wait_count(lambda c: c == 0, timeout=10, wid=w)
-        # And ahead again: the ticks at 0 have all come and gone.
-        s.key("BackSpace", "BackSpace", "BackSpace", "BackSpace")
-        s.type_text(str(fields[0] + 1))
-        s.wait_count(lambda c: c > 30_000_000, timeout=10, wid=w)
+        # Two more ticks at 0 for the target typed.
+        self.drawings(s, w).wait(2)
         self.assertEqual(s.server.history(), [])
 
     def test_stopped_across_the_moment_says_when_it_came(self):
