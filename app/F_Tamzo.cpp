@@ -1,5 +1,7 @@
 #include "F_Tamzo.h"
 
+#include "AccessibleFactory.h"
+#include "Colors.h"
 #include "Countdown.h"
 #include "F_Asetukset.h"
 #include "FontHeight.h"
@@ -22,27 +24,22 @@ constexpr int StripWidth = 120;
 constexpr int StripHeight = 36;
 
 // To assistive technology the strip is a window, not a pane inside one.
-QAccessibleInterface *accessibleStrip(const QString &key, QObject *object)
+class TStripAccessible : public QAccessibleWidget
 {
-    if (key == QLatin1String("TForm_Tamzo") && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
-}
+public:
+    explicit TStripAccessible(QWidget *strip) : QAccessibleWidget(strip, QAccessible::Window) {}
+};
 } // namespace
 
 TForm_Tamzo::TForm_Tamzo(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(new Ui::TForm_Tamzo), m_drag(this)
 {
     Form_Tamzo = this;
-    static const bool factoryInstalled = (QAccessible::installFactory(accessibleStrip), true);
-    Q_UNUSED(factoryInstalled);
+    installAccessibleFactory<TForm_Tamzo, TStripAccessible>();
     ui->setupUi(this);
     setFixedSize(StripWidth, StripHeight);
     setFontFace(this, QStringLiteral("MS Sans Serif"), -13);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setBlackBackground(this);
 
     // The frame and the title picture are part of the surface: a press on them
     // drags the strip.

@@ -13,25 +13,25 @@ bool isBlank(char32_t c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-QByteArrayView trimmed(QByteArrayView text)
+constexpr char32_t codeOf(char c)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
+    return char32_t(uchar(c));
 }
 
-// The same blanks as in the file, so a name trimmed here matches the name read back.
-QString trimmed(const QString &text)
+constexpr char32_t codeOf(QChar c)
+{
+    return c.unicode();
+}
+
+// Bytes of the file and names given as text are trimmed of the same blanks, so a name
+// trimmed here matches the name read back.
+template <typename Text> Text trimmed(Text text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin].unicode()))
+    while (begin < end && isBlank(codeOf(text[begin])))
         ++begin;
-    while (end > begin && isBlank(text[end - 1].unicode()))
+    while (end > begin && isBlank(codeOf(text[end - 1])))
         --end;
     return text.sliced(begin, end - begin);
 }
