@@ -1,7 +1,7 @@
 #pragma once
 // A numeric spin edit that keeps whatever the user typed: the value is read from
 // the text and only clamped when it is set or when the focus leaves the field.
-//  - value(): the text as a signed 32-bit decimal number (leading blanks and one
+//  - value(): the text as a signed 32-bit decimal number (leading spaces and one
 //    sign allowed); text that does not parse reads as the minimum. Never clamps.
 //  - setValue(): clamps into [MinValue, MaxValue] and shows the number.
 //  - changing MinValue or MaxValue leaves the text alone.
