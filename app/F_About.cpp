@@ -91,6 +91,5 @@ void TForm_About::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     // The texture is the background of the whole client area.
-    if (ui->ZeTexture1)
-        ui->ZeTexture1->setGeometry(rect());
+    ui->ZeTexture1->setGeometry(rect());
 }

@@ -35,7 +35,7 @@ constexpr TargetField TargetFields[] = {
 
 TForm_Asetukset::TForm_Asetukset(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      ui(new Ui::TForm_Asetukset)
+      ui(new Ui::TForm_Asetukset())
 {
     Form_Asetukset = this;
     ui->setupUi(this);

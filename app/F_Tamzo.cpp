@@ -32,7 +32,7 @@ public:
 } // namespace
 
 TForm_Tamzo::TForm_Tamzo(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(new Ui::TForm_Tamzo), m_drag(this)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(new Ui::TForm_Tamzo()), m_drag(this)
 {
     Form_Tamzo = this;
     installAccessibleFactory<TForm_Tamzo, TStripAccessible>();

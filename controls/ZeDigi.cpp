@@ -135,11 +135,6 @@ void TZeDigi::copyGlyph(QRgb *buffer, qsizetype stride, int glyph, int left) con
     const auto *source = reinterpret_cast<const QRgb *>(from.constBits());
     const qsizetype sourceStride = from.bytesPerLine() / qsizetype(sizeof(QRgb));
     QRgb *target = buffer + stride + left; // row 1
-    if (width == CellWidth) {              // every cell but in a display cut short
-        for (int y = 0; y < height; ++y, target += stride, source += sourceStride)
-            std::memcpy(target, source, CellWidth * sizeof(QRgb));
-        return;
-    }
     for (int y = 0; y < height; ++y, target += stride, source += sourceStride)
         std::memcpy(target, source, size_t(width) * sizeof(QRgb));
 }
