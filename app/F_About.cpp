@@ -16,7 +16,7 @@ TForm_About::TForm_About(QWidget *parent)
 {
     Form_About = this;
     ui->setupUi(this);
-    setFixedSize(205, 220);
+    setFixedSize(size()); // the layout's
     setFontFace(this, QStringLiteral("Arial"), -12);
 
     const QString arial = QStringLiteral("Arial");

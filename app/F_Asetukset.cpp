@@ -16,6 +16,12 @@ TForm_Asetukset *Form_Asetukset = nullptr;
 
 namespace
 {
+// The dialog's top-left corner stands this share of the screen's width and height
+// from the screen's.
+constexpr int PlaceDivisor = 4;
+// The target's year can be set from this year to this many years ahead.
+constexpr int YearsAhead = 50;
+
 // The six fields of the target: each with its key in the settings file and the part of
 // the present moment it starts from when the file has none.
 struct TargetField {
@@ -39,7 +45,7 @@ TForm_Asetukset::TForm_Asetukset(QWidget *parent)
 {
     Form_Asetukset = this;
     ui->setupUi(this);
-    setFixedSize(209, 193);
+    setFixedSize(size()); // the layout's
     setFontFace(this, QStringLiteral("Arial"), -12);
     connect(ui->Btn_Ok, &QPushButton::clicked, this, &TForm_Asetukset::Btn_OkClick);
     connect(ui->Btn_Tietoja, &QPushButton::clicked, this, &TForm_Asetukset::Btn_TietojaClick);
@@ -71,7 +77,7 @@ void TForm_Asetukset::FormCreate()
 {
     ScaleFormFonts(this);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    move(screen.width() / 4, screen.height() / 4);
+    move(screen.width() / PlaceDivisor, screen.height() / PlaceDivisor);
 
     const DateTimeParts now = decodeDateTime(nowDateTime());
     const TIniFile ini(settingsFile());
@@ -84,7 +90,7 @@ void TForm_Asetukset::FormCreate()
 
     // Narrowed after the values are in place, so a stored year is shown as it is.
     ui->Spin_Year->setMinValue(now.year);
-    ui->Spin_Year->setMaxValue(now.year + 50);
+    ui->Spin_Year->setMaxValue(now.year + YearsAhead);
 
     Form_Tamzo->SetStayOnTop(ui->CheckBox_Paalla->isChecked());
 }

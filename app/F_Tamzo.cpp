@@ -20,8 +20,10 @@ TForm_Tamzo *Form_Tamzo = nullptr;
 
 namespace
 {
-constexpr int StripWidth = 120;
-constexpr int StripHeight = 36;
+// With no place stored, the strip starts a quarter of the free width from the screen's
+// left edge and a third of the free height from its top.
+constexpr int StartLeftDivisor = 4;
+constexpr int StartTopDivisor = 3;
 
 // To assistive technology the strip is a window, not a pane inside one.
 class TStripAccessible : public QAccessibleWidget
@@ -37,7 +39,7 @@ TForm_Tamzo::TForm_Tamzo(QWidget *parent)
     Form_Tamzo = this;
     installAccessibleFactory<TForm_Tamzo, TStripAccessible>();
     ui->setupUi(this);
-    setFixedSize(StripWidth, StripHeight);
+    setFixedSize(size()); // the layout's
     setFontFace(this, QStringLiteral("MS Sans Serif"), -13);
     setBlackBackground(this);
 
@@ -54,7 +56,7 @@ TForm_Tamzo::TForm_Tamzo(QWidget *parent)
     // second after creation, with 0 shown until then; it sets the phase for the rest.
     Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &TForm_Tamzo::Timer1Timer);
-    Timer1.start(1000);
+    Timer1.start(TickMSecs);
 
     FormCreate();
 }
@@ -67,10 +69,10 @@ void TForm_Tamzo::FormCreate()
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const TIniFile ini(settingsFile());
     // A stored position is used as it is, even off the screen.
-    const int left =
-        ini.ReadInteger(SettingsSection, QStringLiteral("Left"), (screen.width() - StripWidth) / 4);
+    const int left = ini.ReadInteger(SettingsSection, QStringLiteral("Left"),
+                                     (screen.width() - width()) / StartLeftDivisor);
     const int top = ini.ReadInteger(SettingsSection, QStringLiteral("Top"),
-                                    (screen.height() - StripHeight) / 3);
+                                    (screen.height() - height()) / StartTopDivisor);
     move(left, top);
 }
 

@@ -46,6 +46,8 @@ public:
     QToolButton *downButton();
 
     static constexpr int RepeatDelay = 400;
+    // The longest text when MaxLength is 0 or less: QLineEdit's own default.
+    static constexpr int DefaultMaxLength = 32767;
     static constexpr int RepeatInterval = 100;
 
 protected:
@@ -64,7 +66,7 @@ private:
     QToolButton *m_up = nullptr;
     QToolButton *m_down = nullptr;
     QString m_text = QStringLiteral("0"); // the text while there is no editor
-    int m_maxLength = 32767;
+    int m_maxLength = DefaultMaxLength;
     int m_min = 0;
     int m_max = 100;
 };
