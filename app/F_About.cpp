@@ -2,10 +2,9 @@
 
 #include "FontHeight.h"
 #include "ScaleFormFonts.h"
+#include "WindowPlace.h"
 #include "ui_F_About.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWindow>
 
 TForm_About *Form_About = nullptr;
@@ -48,7 +47,7 @@ void TForm_About::centreOnScreen()
     QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     if (frame.isNull() && parentWidget() && parentWidget()->window()->windowHandle())
         frame = parentWidget()->window()->windowHandle()->frameMargins();
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect screen = primaryScreenGeometry();
     const QSize outer = size().grownBy(frame);
     const QPoint corner(qMax(0, (screen.width() - outer.width()) / 2),
                         qMax(0, (screen.height() - outer.height()) / 2));

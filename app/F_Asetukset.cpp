@@ -8,9 +8,8 @@
 #include "IniFile.h"
 #include "ScaleFormFonts.h"
 #include "Settings.h"
+#include "WindowPlace.h"
 #include "ui_F_Asetukset.h"
-
-#include <QScreen>
 
 TForm_Asetukset *Form_Asetukset = nullptr;
 
@@ -76,7 +75,7 @@ TDateTime TForm_Asetukset::TargetDateTime()
 void TForm_Asetukset::FormCreate()
 {
     ScaleFormFonts(this);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect screen = primaryScreenGeometry();
     move(screen.width() / PlaceDivisor, screen.height() / PlaceDivisor);
 
     const DateTimeParts now = decodeDateTime(nowDateTime());

@@ -14,7 +14,6 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QMouseEvent>
-#include <QScreen>
 
 TForm_Tamzo *Form_Tamzo = nullptr;
 
@@ -66,7 +65,7 @@ TForm_Tamzo::~TForm_Tamzo() = default;
 void TForm_Tamzo::FormCreate()
 {
     ScaleFormFonts(this);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect screen = primaryScreenGeometry();
     const TIniFile ini(settingsFile());
     // A stored position is used as it is, even off the screen.
     const int left = ini.ReadInteger(SettingsSection, QStringLiteral("Left"),

@@ -1,6 +1,7 @@
 #include "WindowPlace.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <optional>
@@ -39,6 +40,12 @@ std::optional<QPoint> clientPlaceOnX(const QWidget *window)
     return result;
 }
 } // namespace
+
+QRect primaryScreenGeometry()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(QPoint(0, 0), StandInScreenSize);
+}
 
 bool windowPlacesKnown()
 {
