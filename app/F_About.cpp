@@ -2,10 +2,9 @@
 
 #include "FontHeight.h"
 #include "ScaleFormFonts.h"
+#include "WindowPlace.h"
 #include "ui_F_About.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWindow>
 
 TForm_About *Form_About = nullptr;
@@ -16,7 +15,7 @@ TForm_About::TForm_About(QWidget *parent)
 {
     Form_About = this;
     ui->setupUi(this);
-    setFixedSize(205, 220);
+    setFixedSize(size()); // the layout's
     setFontFace(this, QStringLiteral("Arial"), -12);
 
     const QString arial = QStringLiteral("Arial");
@@ -48,7 +47,7 @@ void TForm_About::centreOnScreen()
     QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     if (frame.isNull() && parentWidget() && parentWidget()->window()->windowHandle())
         frame = parentWidget()->window()->windowHandle()->frameMargins();
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect screen = primaryScreenGeometry();
     const QSize outer = size().grownBy(frame);
     const QPoint corner(qMax(0, (screen.width() - outer.width()) / 2),
                         qMax(0, (screen.height() - outer.height()) / 2));
@@ -91,6 +90,5 @@ void TForm_About::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     // The texture is the background of the whole client area.
-    if (ui->ZeTexture1)
-        ui->ZeTexture1->setGeometry(rect());
+    ui->ZeTexture1->setGeometry(rect());
 }

@@ -8,19 +8,43 @@
 #include "IniFile.h"
 #include "ScaleFormFonts.h"
 #include "Settings.h"
+#include "WindowPlace.h"
 #include "ui_F_Asetukset.h"
-
-#include <QScreen>
 
 TForm_Asetukset *Form_Asetukset = nullptr;
 
+namespace
+{
+// The dialog's top-left corner stands this share of the screen's width and height
+// from the screen's.
+constexpr int PlaceDivisor = 4;
+// The target's year can be set from this year to this many years ahead.
+constexpr int YearsAhead = 50;
+
+// The six fields of the target: each with its key in the settings file and the part of
+// the present moment it starts from when the file has none.
+struct TargetField {
+    TSpinEdit *Ui_TForm_Asetukset::*spin;
+    const char *key;
+    int DateTimeParts::*now;
+};
+constexpr TargetField TargetFields[] = {
+    {&Ui_TForm_Asetukset::Spin_Year, "Year", &DateTimeParts::year},
+    {&Ui_TForm_Asetukset::Spin_Month, "Month", &DateTimeParts::month},
+    {&Ui_TForm_Asetukset::Spin_Day, "Day", &DateTimeParts::day},
+    {&Ui_TForm_Asetukset::Spin_Hour, "Hour", &DateTimeParts::hour},
+    {&Ui_TForm_Asetukset::Spin_Min, "Min", &DateTimeParts::minute},
+    {&Ui_TForm_Asetukset::Spin_Sec, "Sec", &DateTimeParts::second},
+};
+} // namespace
+
 TForm_Asetukset::TForm_Asetukset(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      ui(new Ui::TForm_Asetukset)
+      ui(new Ui::TForm_Asetukset())
 {
     Form_Asetukset = this;
     ui->setupUi(this);
-    setFixedSize(209, 193);
+    setFixedSize(size()); // the layout's
     setFontFace(this, QStringLiteral("Arial"), -12);
     connect(ui->Btn_Ok, &QPushButton::clicked, this, &TForm_Asetukset::Btn_OkClick);
     connect(ui->Btn_Tietoja, &QPushButton::clicked, this, &TForm_Asetukset::Btn_TietojaClick);
@@ -51,27 +75,21 @@ TDateTime TForm_Asetukset::TargetDateTime()
 void TForm_Asetukset::FormCreate()
 {
     ScaleFormFonts(this);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    move(screen.width() / 4, screen.height() / 4);
+    const QRect screen = primaryScreenGeometry();
+    move(screen.width() / PlaceDivisor, screen.height() / PlaceDivisor);
 
     const DateTimeParts now = decodeDateTime(nowDateTime());
     const TIniFile ini(settingsFile());
     // Stored values pass through the fields' setters, which clamp them to the
     // layout's ranges; the year range is narrowed only afterwards.
-    const struct {
-        TSpinEdit *spin;
-        const char *key;
-        int fallback;
-    } fields[] = {{ui->Spin_Year, "Year", now.year}, {ui->Spin_Month, "Month", now.month},
-                  {ui->Spin_Day, "Day", now.day},    {ui->Spin_Hour, "Hour", now.hour},
-                  {ui->Spin_Min, "Min", now.minute}, {ui->Spin_Sec, "Sec", now.second}};
-    for (const auto &f : fields)
-        f.spin->setValue(ini.ReadInteger(SettingsSection, QLatin1String(f.key), f.fallback));
+    for (const TargetField &f : TargetFields)
+        (ui.get()->*f.spin)
+            ->setValue(ini.ReadInteger(SettingsSection, QLatin1String(f.key), now.*f.now));
     ui->CheckBox_Paalla->setChecked(ini.ReadBool(SettingsSection, QStringLiteral("OnTop"), false));
 
     // Narrowed after the values are in place, so a stored year is shown as it is.
     ui->Spin_Year->setMinValue(now.year);
-    ui->Spin_Year->setMaxValue(now.year + 50);
+    ui->Spin_Year->setMaxValue(now.year + YearsAhead);
 
     Form_Tamzo->SetStayOnTop(ui->CheckBox_Paalla->isChecked());
 }
@@ -79,14 +97,9 @@ void TForm_Asetukset::FormCreate()
 void TForm_Asetukset::FormDestroy()
 {
     TIniFile ini(settingsFile());
-    const struct {
-        const TSpinEdit *spin;
-        const char *key;
-    } fields[] = {{ui->Spin_Year, "Year"}, {ui->Spin_Month, "Month"}, {ui->Spin_Day, "Day"},
-                  {ui->Spin_Hour, "Hour"}, {ui->Spin_Min, "Min"},     {ui->Spin_Sec, "Sec"}};
     // The fields are written as they read, in range or not.
-    for (const auto &f : fields)
-        ini.WriteInteger(SettingsSection, QLatin1String(f.key), f.spin->Value());
+    for (const TargetField &f : TargetFields)
+        ini.WriteInteger(SettingsSection, QLatin1String(f.key), (ui.get()->*f.spin)->Value());
     ini.WriteBool(SettingsSection, QStringLiteral("OnTop"), ui->CheckBox_Paalla->isChecked());
     ini.UpdateFile();
 }

@@ -1,5 +1,7 @@
 #include "F_Tamzo.h"
 
+#include "AccessibleFactory.h"
+#include "Colors.h"
 #include "Countdown.h"
 #include "F_Asetukset.h"
 #include "FontHeight.h"
@@ -12,37 +14,33 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QMouseEvent>
-#include <QScreen>
 
 TForm_Tamzo *Form_Tamzo = nullptr;
 
 namespace
 {
-constexpr int StripWidth = 120;
-constexpr int StripHeight = 36;
+// With no place stored, the strip starts a quarter of the free width from the screen's
+// left edge and a third of the free height from its top.
+constexpr int StartLeftDivisor = 4;
+constexpr int StartTopDivisor = 3;
 
 // To assistive technology the strip is a window, not a pane inside one.
-QAccessibleInterface *accessibleStrip(const QString &key, QObject *object)
+class TStripAccessible : public QAccessibleWidget
 {
-    if (key == QLatin1String("TForm_Tamzo") && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
-}
+public:
+    explicit TStripAccessible(QWidget *strip) : QAccessibleWidget(strip, QAccessible::Window) {}
+};
 } // namespace
 
 TForm_Tamzo::TForm_Tamzo(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(new Ui::TForm_Tamzo), m_drag(this)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(new Ui::TForm_Tamzo()), m_drag(this)
 {
     Form_Tamzo = this;
-    static const bool factoryInstalled = (QAccessible::installFactory(accessibleStrip), true);
-    Q_UNUSED(factoryInstalled);
+    installAccessibleFactory<TForm_Tamzo, TStripAccessible>();
     ui->setupUi(this);
-    setFixedSize(StripWidth, StripHeight);
+    setFixedSize(size()); // the layout's
     setFontFace(this, QStringLiteral("MS Sans Serif"), -13);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setBlackBackground(this);
 
     // The frame and the title picture are part of the surface: a press on them
     // drags the strip.
@@ -57,7 +55,7 @@ TForm_Tamzo::TForm_Tamzo(QWidget *parent)
     // second after creation, with 0 shown until then; it sets the phase for the rest.
     Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &TForm_Tamzo::Timer1Timer);
-    Timer1.start(1000);
+    Timer1.start(TickMSecs);
 
     FormCreate();
 }
@@ -67,13 +65,13 @@ TForm_Tamzo::~TForm_Tamzo() = default;
 void TForm_Tamzo::FormCreate()
 {
     ScaleFormFonts(this);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect screen = primaryScreenGeometry();
     const TIniFile ini(settingsFile());
     // A stored position is used as it is, even off the screen.
-    const int left =
-        ini.ReadInteger(SettingsSection, QStringLiteral("Left"), (screen.width() - StripWidth) / 4);
+    const int left = ini.ReadInteger(SettingsSection, QStringLiteral("Left"),
+                                     (screen.width() - width()) / StartLeftDivisor);
     const int top = ini.ReadInteger(SettingsSection, QStringLiteral("Top"),
-                                    (screen.height() - StripHeight) / 3);
+                                    (screen.height() - height()) / StartTopDivisor);
     move(left, top);
 }
 

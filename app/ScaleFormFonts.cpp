@@ -2,20 +2,12 @@
 
 #include "FontHeight.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 #include <cmath>
 
-namespace
-{
-constexpr int ReferencePixelsPerInch = 96;
-}
-
 int screenPixelsPerInch()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? int(std::lround(screen->logicalDotsPerInchY())) : ReferencePixelsPerInch;
+    return int(std::lround(screenDotsPerInch()));
 }
 
 void ScaleFormFonts(QWidget *form)

@@ -1,5 +1,7 @@
 #include "ZeDigi.h"
 
+#include "AccessibleFactory.h"
+
 #include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -62,20 +64,11 @@ public:
 private:
     QString words() const { return TZeDigi::spokenText(static_cast<TZeDigi *>(widget())->Value()); }
 };
-
-QAccessibleInterface *accessibleDigi(const QString &key, QObject *object)
-{
-    if (key == QLatin1String("TZeDigi"))
-        if (auto *digi = qobject_cast<TZeDigi *>(object))
-            return new TZeDigiAccessible(digi);
-    return nullptr;
-}
 } // namespace
 
 TZeDigi::TZeDigi(QWidget *parent) : QWidget(parent)
 {
-    static const bool factoryInstalled = (QAccessible::installFactory(accessibleDigi), true);
-    Q_UNUSED(factoryInstalled);
+    installAccessibleFactory<TZeDigi, TZeDigiAccessible>();
     // Every pixel is ours: no background pass beneath the display.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -142,11 +135,6 @@ void TZeDigi::copyGlyph(QRgb *buffer, qsizetype stride, int glyph, int left) con
     const auto *source = reinterpret_cast<const QRgb *>(from.constBits());
     const qsizetype sourceStride = from.bytesPerLine() / qsizetype(sizeof(QRgb));
     QRgb *target = buffer + stride + left; // row 1
-    if (width == CellWidth) {              // every cell but in a display cut short
-        for (int y = 0; y < height; ++y, target += stride, source += sourceStride)
-            std::memcpy(target, source, CellWidth * sizeof(QRgb));
-        return;
-    }
     for (int y = 0; y < height; ++y, target += stride, source += sourceStride)
         std::memcpy(target, source, size_t(width) * sizeof(QRgb));
 }
@@ -192,17 +180,12 @@ void TZeDigi::paintEvent(QPaintEvent *)
 
 void TZeDigi::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = true;
+    if (m_click.press(event))
         event->accept();
-    }
 }
 
 void TZeDigi::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_pressed) {
-        m_pressed = false;
-        if (rect().contains(event->position().toPoint()))
-            emit OnClick(this);
-    }
+    if (m_click.release(event, rect()))
+        emit OnClick(this);
 }

@@ -2,6 +2,8 @@
 // An LED counter: a whole number drawn as a row of seven-segment cells cut from a
 // digit strip. Cells left of the number show the unlit figure.
 
+#include "ClickTracker.h"
+
 #include <QImage>
 #include <QWidget>
 #include <array>
@@ -58,5 +60,5 @@ private:
     // The glyph each cell of the back buffer holds, -1 where it is not known: a tick
     // mostly changes a cell or two, and only those are copied anew.
     std::array<qint8, 255> m_composed;
-    bool m_pressed = false;
+    TClickTracker m_click;
 };

@@ -2,7 +2,8 @@
 // TZeGradLabel: a caption in a large font, outlined, gradient-filled or picture-filled,
 // optionally over a drop shadow. It draws only its text layers and no background, so
 // whatever lies behind it shows around and between the letters. Setters compare with
-// the stored value and repaint only when the change shows in the current style.
+// the stored value and repaint only when the change shows in the current style; the
+// Texture setter alone compares nothing and repaints on every write, in any style.
 
 #include "Colors.h"
 

@@ -59,8 +59,6 @@ void TZeTexture::setHeight(int height)
 
 void TZeTexture::paintEvent(QPaintEvent *)
 {
-    if (m_tile.isNull())
-        return;
     QPainter painter(this);
     const int columns = width() / m_tile.width();
     const int rows = height() / m_tile.height();

@@ -2,8 +2,10 @@
 // TZeTexture: an opaque background that repeats one 200 x 200 speckle tile from its
 // top-left corner: a button-face ground strewn with highlight pixels, each with a
 // shadow pixel two to the right and one down. The tile is drawn once, in the
-// constructor, from a fixed pseudo-random sequence, so the pattern is the same on
-// every run; a paint only copies it.
+// constructor, from the process-wide pseudo-random sequence below, and a paint only
+// copies it. The sequence starts at 0 in every process, so the first texture of a run
+// is the same on every run; a later one goes on where the one before left the
+// sequence and differs from it.
 
 #include <QImage>
 #include <QWidget>

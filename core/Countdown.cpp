@@ -33,13 +33,13 @@ int msecsToNextStep(qint64 nowMSecs)
 {
     const qint64 phase = phaseOf(nowMSecs);
     const qint64 delay = ((StepPhaseMSecs - phase) % 1000 + 1000) % 1000;
-    return delay == 0 ? 1000 : int(delay);
+    return delay == 0 ? TickMSecs : int(delay);
 }
 
 int tickInterval(qint64 nowMSecs)
 {
     const qint64 phase = phaseOf(nowMSecs);
     if (phase >= FirstNewReading && phase <= LastOnTimeReading)
-        return 1000;
+        return TickMSecs;
     return msecsToNextStep(nowMSecs);
 }

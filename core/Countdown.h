@@ -9,6 +9,9 @@
 // largest count a display value holds when the target lies further away than that.
 int remainingSeconds(TDateTime target, qint64 nowMSecs);
 
+// The strip ticks once a second, in ms.
+constexpr int TickMSecs = 1000;
+
 // The count steps as the clock passes the middle of a second (a target has whole
 // seconds, the count is rounded). The time from a clock reading (ms since the epoch)
 // to just after the next such step, where the strip's tick belongs: 1..1000 ms.

@@ -9,6 +9,9 @@
 
 namespace
 {
+// Day 0 of a date-time value, 30 December 1899, as a Julian day.
+constexpr qint64 DayZeroJulianDay = 2415019;
+
 constexpr int MonthDays[2][13] = {{0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
                                   {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
 
@@ -36,11 +39,7 @@ bool tryEncodeDate(int year, int month, int day, TDateTime &result)
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
         day > daysInMonth(year, month))
         return false;
-    int dayOfYear = day;
-    for (int m = 1; m < month; ++m)
-        dayOfYear += daysInMonth(year, m);
-    const int y = year - 1;
-    result = y * 365 + y / 4 - y / 100 + y / 400 + dayOfYear - 693594;
+    result = double(QDate(year, month, day).toJulianDay() - DayZeroJulianDay);
     return true;
 }
 
@@ -67,8 +66,7 @@ DateTimeParts decodeDateTime(TDateTime value)
         msOfDay += MSecsPerDay;
     }
     DateTimeParts p;
-    // Day 0 is 30 December 1899, which is Julian day 2415019.
-    const QDate date = QDate::fromJulianDay(2415019 + day);
+    const QDate date = QDate::fromJulianDay(DayZeroJulianDay + day);
     p.year = date.year();
     p.month = date.month();
     p.day = date.day();

@@ -13,25 +13,25 @@ bool isBlank(char32_t c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-QByteArrayView trimmed(QByteArrayView text)
+constexpr char32_t codeOf(char c)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
+    return char32_t(uchar(c));
 }
 
-// The same blanks as in the file, so a name trimmed here matches the name read back.
-QString trimmed(const QString &text)
+constexpr char32_t codeOf(QChar c)
+{
+    return c.unicode();
+}
+
+// Bytes of the file and names given as text are trimmed of the same blanks, so a name
+// trimmed here matches the name read back.
+template <typename Text> Text trimmed(Text text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin].unicode()))
+    while (begin < end && isBlank(codeOf(text[begin])))
         ++begin;
-    while (end > begin && isBlank(text[end - 1].unicode()))
+    while (end > begin && isBlank(codeOf(text[end - 1])))
         --end;
     return text.sliced(begin, end - begin);
 }
@@ -197,10 +197,17 @@ bool hasLineBreak(const QString &text)
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
+// Text that would not read back as itself: a line break ends the line, and an unpaired
+// surrogate has no UTF-8 form (the encoder would put '?' in its place).
+bool unwritable(const QString &text)
+{
+    return hasLineBreak(text) || !QStringView(text).isValidUtf16();
+}
+
 // Names that would not read back as themselves are refused.
 bool validNames(const QString &section, const QString &key)
 {
-    if (section.isEmpty() || key.isEmpty() || hasLineBreak(section) || hasLineBreak(key))
+    if (section.isEmpty() || key.isEmpty() || unwritable(section) || unwritable(key))
         return false;
     if (section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('=')))
         return false;
@@ -231,7 +238,7 @@ bool iniTextWrite(QByteArray &text, const QString &section, const QString &key,
     const QString sectionName = trimmed(section);
     const QString keyName = trimmed(key);
     const QString valueText = trimmed(value);
-    if (!validNames(sectionName, keyName) || hasLineBreak(valueText))
+    if (!validNames(sectionName, keyName) || unwritable(valueText))
         return false;
     text = withValue(text, sectionName, keyName, valueText);
     return true;

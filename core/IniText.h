@@ -3,8 +3,7 @@
 // else in the text left byte for byte as it was. No file is touched here.
 //
 // Text layout read and written:
-// - The file is bytes; names and values are UTF-8 (invalid sequences read as U+FFFD; an
-//   unpaired surrogate, which UTF-8 cannot carry, is written as '?').
+// - The file is bytes; names and values are UTF-8 (invalid sequences read as U+FFFD).
 //   A UTF-8 byte-order mark at the very start of the file is skipped when reading and
 //   kept when writing; anywhere else, a name or value starting with U+FEFF keeps it.
 // - Lines end at LF; a CR right before the LF belongs to the line end. New lines take
@@ -38,7 +37,8 @@
 // - Values are trimmed of blanks before they are written. A write, and with it its
 //   whole batch, fails without touching the file when a name is empty after trimming,
 //   when a name or value holds a CR or LF, when a section name holds ']', or when a key
-//   name holds '=' or begins with '[', ';' or '#' (it would not read back as that key).
+//   name holds '=' or begins with '[', ';' or '#' (it would not read back as that key),
+//   or when a name or value holds an unpaired UTF-16 surrogate, which UTF-8 cannot carry.
 
 #include <QByteArray>
 #include <QString>

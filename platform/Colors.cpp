@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QWidget>
 
 namespace
 {
@@ -44,11 +45,11 @@ QColor colorToQColor(TColor color)
 
 void installClassicPalette()
 {
-    const QColor face(192, 192, 192);
-    const QColor shadow(128, 128, 128);
-    const QColor highlight(255, 255, 255);
-    const QColor text(0, 0, 0);
-    const QColor base(255, 255, 255);
+    const QColor face = colorToQColor(clSilver);
+    const QColor shadow = colorToQColor(clGray);
+    const QColor highlight = colorToQColor(clWhite);
+    const QColor text = colorToQColor(clBlack);
+    const QColor base = colorToQColor(clWhite);
 
     QPalette palette(face);
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
@@ -65,7 +66,7 @@ void installClassicPalette()
         palette.setColor(group, QPalette::Base, base);
         palette.setColor(group, QPalette::AlternateBase, QColor(240, 240, 240));
         palette.setColor(group, QPalette::BrightText, base);
-        palette.setColor(group, QPalette::Highlight, QColor(0, 0, 128));
+        palette.setColor(group, QPalette::Highlight, colorToQColor(clNavy));
         palette.setColor(group, QPalette::HighlightedText, base);
         palette.setColor(group, QPalette::ToolTipBase, QColor(255, 255, 225));
         palette.setColor(group, QPalette::ToolTipText, text);
@@ -80,4 +81,12 @@ void installClassicPalette()
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, shadow);
     palette.setColor(QPalette::Disabled, QPalette::Base, face);
     QGuiApplication::setPalette(palette);
+}
+
+void setBlackBackground(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colorToQColor(clBlack));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
 }

@@ -16,6 +16,8 @@
 #include <QColor>
 #include <QtGlobal>
 
+class QWidget;
+
 using TColor = quint32;
 
 constexpr TColor SystemColorFlag = 0x80000000u;
@@ -31,6 +33,7 @@ constexpr TColor clGreen = rgbColor(0, 128, 0);
 constexpr TColor clNavy = rgbColor(0, 0, 128);
 constexpr TColor clGray = rgbColor(128, 128, 128);
 constexpr TColor clSilver = rgbColor(192, 192, 192);
+constexpr TColor clWhite = rgbColor(255, 255, 255);
 
 // The indices follow the classic system colour numbering.
 constexpr TColor clWindowText = SystemColorFlag | 8;
@@ -49,3 +52,6 @@ QColor colorToQColor(TColor color);
 
 // Button and window colours of the classic grey desktop for the whole application.
 void installClassicPalette();
+
+// A widget that fills its own background black, whatever the application's palette.
+void setBlackBackground(QWidget *widget);

@@ -9,6 +9,7 @@
 namespace
 {
 const char HeightProperty[] = "tamzoFontHeight";
+constexpr double PointsPerInch = 72;
 
 // Pixel size whose cell height (ascent + descent) comes nearest to the given one.
 int pixelSizeForCellHeight(QFont font, int cellHeight)
@@ -26,6 +27,12 @@ int defaultPixelSize()
 }
 } // namespace
 
+double screenDotsPerInch()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() : ReferencePixelsPerInch;
+}
+
 QFont fontWithHeight(QFont font, int height)
 {
     if (height < 0)
@@ -41,9 +48,7 @@ int fontHeightOf(const QFont &font)
 {
     if (font.pixelSize() > 0)
         return -font.pixelSize();
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
-    return -int(std::lround(font.pointSizeF() * dpi / 72.0));
+    return -int(std::lround(font.pointSizeF() * screenDotsPerInch() / PointsPerInch));
 }
 
 int fontHeight(const QWidget *widget)

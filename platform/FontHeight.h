@@ -16,6 +16,12 @@ void setFontHeight(QWidget *widget, int height);
 // The font of a control in one go: family, weight and signed height.
 void setFontFace(QWidget *widget, const QString &family, int height, bool bold = false);
 
+// The resolution the layouts were drawn at, in pixels per inch.
+constexpr int ReferencePixelsPerInch = 96;
+// The primary screen's logical resolution (dots per inch); the reference one when Qt
+// reports no screen.
+double screenDotsPerInch();
+
 // A font with a signed height applied, for code that draws text itself.
 QFont fontWithHeight(QFont font, int height);
 int fontHeightOf(const QFont &font);

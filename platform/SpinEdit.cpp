@@ -100,7 +100,7 @@ int TSpinEdit::MaxLength() const
 
 void TSpinEdit::setMaxLength(int length)
 {
-    m_maxLength = length > 0 ? length : 32767;
+    m_maxLength = length > 0 ? length : DefaultMaxLength;
     if (m_edit)
         m_edit->setMaxLength(m_maxLength);
     else

@@ -1,7 +1,7 @@
 #pragma once
 // A numeric spin edit that keeps whatever the user typed: the value is read from
 // the text and only clamped when it is set or when the focus leaves the field.
-//  - value(): the text as a signed 32-bit decimal number (leading blanks and one
+//  - value(): the text as a signed 32-bit decimal number (leading spaces and one
 //    sign allowed); text that does not parse reads as the minimum. Never clamps.
 //  - setValue(): clamps into [MinValue, MaxValue] and shows the number.
 //  - changing MinValue or MaxValue leaves the text alone.
@@ -46,6 +46,8 @@ public:
     QToolButton *downButton();
 
     static constexpr int RepeatDelay = 400;
+    // The longest text when MaxLength is 0 or less: QLineEdit's own default.
+    static constexpr int DefaultMaxLength = 32767;
     static constexpr int RepeatInterval = 100;
 
 protected:
@@ -64,7 +66,7 @@ private:
     QToolButton *m_up = nullptr;
     QToolButton *m_down = nullptr;
     QString m_text = QStringLiteral("0"); // the text while there is no editor
-    int m_maxLength = 32767;
+    int m_maxLength = DefaultMaxLength;
     int m_min = 0;
     int m_max = 100;
 };

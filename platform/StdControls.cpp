@@ -1,5 +1,8 @@
 #include "StdControls.h"
 
+#include "AccessibleFactory.h"
+#include "Colors.h"
+
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
@@ -31,22 +34,11 @@ public:
             static_cast<TImage *>(widget())->click();
     }
 };
-
-QAccessibleInterface *accessibleImage(const QString &key, QObject *object)
-{
-    if (key == QLatin1String("TImage"))
-        if (auto *image = qobject_cast<TImage *>(object))
-            return new TImageAccessible(image);
-    return nullptr;
-}
 } // namespace
 
 TPanel::TPanel(QWidget *parent) : QWidget(parent)
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    setPalette(pal);
+    setBlackBackground(this);
 }
 
 void TPanel::mousePressEvent(QMouseEvent *event)
@@ -88,8 +80,7 @@ void TLabel::adjustBounds()
 
 TImage::TImage(QWidget *parent) : QLabel(parent)
 {
-    static const bool factoryInstalled = (QAccessible::installFactory(accessibleImage), true);
-    Q_UNUSED(factoryInstalled);
+    installAccessibleFactory<TImage, TImageAccessible>();
 }
 
 void TImage::click()
@@ -99,17 +90,12 @@ void TImage::click()
 
 void TImage::mousePressEvent(QMouseEvent *event)
 {
-    // Another button pressed meanwhile does not cancel a left click.
-    if (event->button() == Qt::LeftButton)
-        m_pressed = true;
+    m_click.press(event);
     event->accept();
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_pressed) {
-        m_pressed = false;
-        if (rect().contains(event->position().toPoint()))
-            click();
-    }
+    if (m_click.release(event, rect()))
+        click();
 }

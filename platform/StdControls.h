@@ -1,6 +1,8 @@
 #pragma once
 // Small standard controls the windows need and Qt does not have as such.
 
+#include "ClickTracker.h"
+
 #include <QLabel>
 #include <QWidget>
 
@@ -64,5 +66,5 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    bool m_pressed = false;
+    TClickTracker m_click;
 };

@@ -1,19 +1,16 @@
 #include "WindowPlace.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <optional>
 
-#if QT_CONFIG(xcb)
-#include <xcb/xcb.h>
-
 #include <cstdlib>
-#endif
+#include <xcb/xcb.h>
 
 namespace
 {
-#if QT_CONFIG(xcb)
 // The client's top-left corner on its root window, from the X server itself.
 std::optional<QPoint> clientPlaceOnX(const QWidget *window)
 {
@@ -42,8 +39,13 @@ std::optional<QPoint> clientPlaceOnX(const QWidget *window)
     std::free(place);
     return result;
 }
-#endif
 } // namespace
+
+QRect primaryScreenGeometry()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(QPoint(0, 0), StandInScreenSize);
+}
 
 bool windowPlacesKnown()
 {
@@ -52,10 +54,8 @@ bool windowPlacesKnown()
 
 QPoint windowPlace(const QWidget *window)
 {
-#if QT_CONFIG(xcb)
     if (window->isWindow() && window->isVisible() && window->testAttribute(Qt::WA_WState_Created))
         if (const auto client = clientPlaceOnX(window))
             return window->pos() + (*client - window->geometry().topLeft());
-#endif
     return window->pos();
 }

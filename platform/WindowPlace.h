@@ -2,8 +2,18 @@
 // Where the program's top-level windows stand on the screen, as far as it can know.
 
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 
 class QWidget;
+
+// What the windows are placed by when Qt reports no screen (while every monitor is
+// unplugged, say): a screen of this size at the origin, as the fonts then take the
+// reference resolution.
+constexpr QSize StandInScreenSize(640, 480);
+
+// The primary screen's geometry, or the stand-in's when there is no screen.
+QRect primaryScreenGeometry();
 
 // False under Wayland, where a client is never told where its windows are.
 bool windowPlacesKnown();

@@ -240,6 +240,9 @@ inline void writeRows()
     QTest::newRow("non-ASCII value") << true << QByteArray("[Tamzo]\nName=x\n") << "Tamzo"
                                      << "Name" << QString::fromUtf8("\u00E4\u20AC")
                                      << QByteArray("[Tamzo]\nName=\xC3\xA4\xE2\x82\xAC\n");
+    QTest::newRow("surrogate pair in value") << true << QByteArray("[Tamzo]\nName=x\n") << "Tamzo"
+                                             << "Name" << QString::fromUtf8("\U0001F600")
+                                             << QByteArray("[Tamzo]\nName=\xF0\x9F\x98\x80\n");
 }
 
 // section, key, value: names or values that would not read back, refused
@@ -270,6 +273,20 @@ inline void unwritableNameRows()
     QTest::newRow("key like a header") << "Tamzo"
                                        << "[Day"
                                        << "1";
+    // UTF-8 has no form for them: written as '?', the key would never read back, and
+    // every later write of it would add another line.
+    const QString loneHigh(QChar(0xD800));
+    const QString loneLow(QChar(0xDC00));
+    QTest::newRow("unpaired high surrogate in key") << "Tamzo"
+                                                    << "Day" + loneHigh << "1";
+    QTest::newRow("unpaired low surrogate in section") << loneLow + "Tamzo"
+                                                       << "Day"
+                                                       << "1";
+    QTest::newRow("unpaired surrogate in value") << "Tamzo"
+                                                 << "Day"
+                                                 << "1" + loneHigh;
+    QTest::newRow("surrogates swapped in value") << "Tamzo"
+                                                 << "Day" << loneLow + loneHigh;
     QTest::newRow("line feed in value") << "Tamzo"
                                         << "Day"
                                         << "1\n2";

@@ -81,6 +81,31 @@ private slots:
         }
     }
 
+    // Over the whole range, from day -693593 to day 2958465: each date's number is one
+    // more than the day before's, and each number decodes to its date.
+    void everyDayFollowsTheLast()
+    {
+        TDateTime previous = date(1, 1, 1) - 1;
+        for (int year = 1; year <= 9999; ++year)
+            for (int month = 1; month <= 12; ++month)
+                for (int day = 1; day <= daysInMonth(year, month); ++day) {
+                    TDateTime v = 0;
+                    QVERIFY(tryEncodeDate(year, month, day, v));
+                    QCOMPARE(v, previous + 1);
+                    const DateTimeParts p = decodeDateTime(v);
+                    if (p.year != year || p.month != month || p.day != day)
+                        QFAIL(qPrintable(QStringLiteral("%1-%2-%3 decodes as %4-%5-%6")
+                                             .arg(year)
+                                             .arg(month)
+                                             .arg(day)
+                                             .arg(p.year)
+                                             .arg(p.month)
+                                             .arg(p.day)));
+                    previous = v;
+                }
+        QCOMPARE(previous, 2958465.0);
+    }
+
     void decodeTimeOfDay()
     {
         const DateTimeParts p = decodeDateTime(at(2024, 5, 17, 14, 3, 20) + 0.5 / 86400.0 / 1000);

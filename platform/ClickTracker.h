@@ -1,0 +1,31 @@
+#pragma once
+// A click as the program's controls take it: the left button pressed on the control
+// and released over it. Another button pressed meanwhile does not cancel it.
+
+#include <QMouseEvent>
+#include <QRect>
+
+class TClickTracker
+{
+public:
+    // True when the press is the start of a click.
+    bool press(const QMouseEvent *event)
+    {
+        if (event->button() != Qt::LeftButton)
+            return false;
+        m_pressed = true;
+        return true;
+    }
+
+    // True when the release ends a click: the pressed button let go over `area`.
+    bool release(const QMouseEvent *event, const QRect &area)
+    {
+        if (event->button() != Qt::LeftButton || !m_pressed)
+            return false;
+        m_pressed = false;
+        return area.contains(event->position().toPoint());
+    }
+
+private:
+    bool m_pressed = false;
+};
