@@ -1,5 +1,6 @@
 #include "Endings.h"
 
+#include "DisplayConnection.h"
 #include "EndingSignals.h"
 
 #include "F_Asetukset.h"
@@ -12,9 +13,25 @@
 
 #include <cstdlib>
 #include <exception>
+#include <poll.h>
 
 namespace
 {
+constexpr int StartLockWait = 1000;
+// A second of the five is kept for the writes themselves and the ending of the process.
+constexpr int ExitLockWait = 4000;
+
+// A signal waiting to be handled, or the X display hanging up.
+QList<LockStop> lockStops()
+{
+    QList<LockStop> stops;
+    if (endingSignalFd() >= 0)
+        stops.append({endingSignalFd(), POLLIN});
+    if (const int display = displayConnectionFd(); display >= 0)
+        stops.append({display, POLLRDHUP});
+    return stops;
+}
+
 // Set once the event loop has returned: the exit is on its way, and a signal no longer
 // needs to start it.
 bool loopEnded = false;
@@ -68,15 +85,32 @@ public:
 // hold what the user set.
 void saveAtExit()
 {
-    saveSettingsSilently();
+    saveSettingsSilently(exitLockBudget());
 }
 } // namespace
 
-void saveSettingsSilently()
+void saveSettingsSilently(LockBudget &budget)
 {
+    const LockBudgetScope scope(budget);
     // The order of the normal exit: the settings dialog, then the strip.
     saveQuietly(Form_Asetukset);
     saveQuietly(Form_Tamzo);
+}
+
+LockBudget startLockBudget()
+{
+    return LockBudget(QDeadlineTimer(StartLockWait), lockStops());
+}
+
+LockBudget &exitLockBudget()
+{
+    static LockBudget budget(QDeadlineTimer(ExitLockWait), lockStops());
+    return budget;
+}
+
+LockBudget sessionSaveLockBudget()
+{
+    return LockBudget(QDeadlineTimer(ExitLockWait), lockStops());
 }
 
 void endRun()
@@ -95,7 +129,8 @@ void endRun()
 
 bool exitUnattended()
 {
-    return unattended;
+    // A signal may also come while no loop runs to see it: during a wait for the lock.
+    return unattended || endingSignalWaiting();
 }
 
 void installEndings()
@@ -114,10 +149,12 @@ void installEndings()
     // the display away: what is set must be on the disk by then. Qt asks a global save as
     // commitData and a local one as saveState; the settings are both the user's data and the
     // session's state.
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
-                     [](QSessionManager &) { saveSettingsSilently(); });
-    QObject::connect(qApp, &QGuiApplication::saveStateRequest, qApp,
-                     [](QSessionManager &) { saveSettingsSilently(); });
+    const auto save = [](QSessionManager &) {
+        LockBudget budget = sessionSaveLockBudget();
+        saveSettingsSilently(budget);
+    };
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, save);
+    QObject::connect(qApp, &QGuiApplication::saveStateRequest, qApp, save);
 
     // Registered after the windows and everything they use at start, so that the statics
     // this needs are still alive when it runs.

@@ -47,3 +47,13 @@ void destroyForms()
     destroyForm(Form_Asetukset);
     destroyForm(Form_Tamzo);
 }
+
+void discardForms()
+{
+    delete Form_About;
+    delete Form_Asetukset;
+    delete Form_Tamzo;
+    Form_About = nullptr;
+    Form_Asetukset = nullptr;
+    Form_Tamzo = nullptr;
+}

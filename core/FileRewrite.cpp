@@ -1,5 +1,6 @@
 #include "FileRewrite.h"
 
+#include "FileLock.h"
 #include "ReplaceByRename.h"
 
 #include <QFile>
@@ -141,54 +142,6 @@ bool overwriteInPlace(const QByteArray &target, const QByteArray &old, const QBy
     return ::close(fd) == 0 && ok;
 }
 
-// Writers of one settings file take turns, from reading it to having written it, so
-// two copies ending together cannot interleave their writes; a reader waits for a write
-// under way. The lock is on the folder: it stays the same object while the file is
-// replaced, and exists before the file does. Where the folder cannot be opened or
-// locked, the file itself is locked, which holds only while it is not replaced: the
-// writer then keeps to the in-place way. Where neither can be locked (a file system
-// without flock()), writers go on unlocked, as they did before there was a lock.
-class FileLock
-{
-public:
-    FileLock(const QByteArray &dir, const QByteArray &file, int operation)
-    {
-        m_fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        m_onFolder = m_fd >= 0 && take(operation);
-        if (!m_onFolder) {
-            if (m_fd >= 0)
-                ::close(m_fd);
-            m_fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-            if (m_fd >= 0 && !take(operation)) {
-                ::close(m_fd);
-                m_fd = -1;
-            }
-        }
-    }
-    ~FileLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd); // lets the lock go
-    }
-    FileLock(const FileLock &) = delete;
-    FileLock &operator=(const FileLock &) = delete;
-
-    // A lock on the file itself is lost when the file is replaced.
-    bool onFileOnly() const { return m_fd >= 0 && !m_onFolder; }
-
-private:
-    bool take(int operation)
-    {
-        int rc;
-        while ((rc = ::flock(m_fd, operation)) != 0 && errno == EINTR) {
-        }
-        return rc == 0;
-    }
-
-    int m_fd = -1;
-    bool m_onFolder = false;
-};
-
 } // namespace
 
 FileRead readWholeFile(const QString &path, QByteArray &data)
@@ -232,7 +185,20 @@ bool rewriteFile(const QString &path, const std::function<bool(QByteArray &)> &e
         removeStaleTempFiles(dir, target.sliced(target.lastIndexOf('/') + 1));
     if (exists && content == data)
         return true;
+    // Without the lock, only a replacement keeps clear of another writer: each window's
+    // keys still reach the file whole. The in-place way fails as a failed write does.
+    const bool inPlaceAllowed = !lock.missed();
     if (exists && (!dirWritable || lock.onFileOnly()))
-        return overwriteInPlace(target, data, content);
-    return replaceFile(target, content, exists ? &info : nullptr);
+        return inPlaceAllowed && overwriteInPlace(target, data, content);
+    switch (replaceFile(target, content, exists ? &info : nullptr)) {
+    case Replaced::Done:
+        return true;
+    case Replaced::NotRenamed:
+        // The file cannot be replaced but may still be written: a mount point of its
+        // own (EBUSY, as containers mount single files), say.
+        return exists && inPlaceAllowed && overwriteInPlace(target, data, content);
+    case Replaced::Failed:
+        break;
+    }
+    return false;
 }

@@ -205,7 +205,7 @@ private:
     int m_fd = -1;
 };
 
-enum class Replace { Done, Failed, Unsupported };
+enum class Replace { Done, Failed, NotRenamed, Unsupported };
 
 Replace replaceWith(const QByteArray &target, const QByteArray &content, const struct stat *old,
                     bool unnamed)
@@ -237,7 +237,7 @@ Replace replaceWith(const QByteArray &target, const QByteArray &content, const s
     if (!temp.link())
         return unnamed ? Replace::Unsupported : Replace::Failed;
     if (!temp.renameTo(target))
-        return Replace::Failed;
+        return Replace::NotRenamed;
 
     // Make the rename itself durable; a failure here no longer risks the content.
     const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -250,14 +250,21 @@ Replace replaceWith(const QByteArray &target, const QByteArray &content, const s
 
 } // namespace
 
-bool replaceFile(const QByteArray &target, const QByteArray &content, const struct stat *old)
+Replaced replaceFile(const QByteArray &target, const QByteArray &content, const struct stat *old)
 {
     for (const bool unnamed : {true, false}) {
-        const Replace result = replaceWith(target, content, old, unnamed);
-        if (result != Replace::Unsupported)
-            return result == Replace::Done;
+        switch (replaceWith(target, content, old, unnamed)) {
+        case Replace::Done:
+            return Replaced::Done;
+        case Replace::NotRenamed:
+            return Replaced::NotRenamed;
+        case Replace::Failed:
+            return Replaced::Failed;
+        case Replace::Unsupported:
+            break;
+        }
     }
-    return false;
+    return Replaced::Failed;
 }
 
 QByteArray directoryOf(const QByteArray &path)
@@ -267,4 +274,3 @@ QByteArray directoryOf(const QByteArray &path)
         return QByteArrayLiteral(".");
     return slash == 0 ? QByteArrayLiteral("/") : path.first(slash);
 }
-
