@@ -129,8 +129,7 @@ void endRun()
 
 bool exitUnattended()
 {
-    // A signal may also come while no loop runs to see it: during a wait for the lock.
-    return unattended || endingSignalWaiting();
+    return unattended;
 }
 
 void installEndings()

@@ -192,7 +192,7 @@ class LockTest(e2e.TamzoTestCase):
         cases = (
             ("start", "SIGTERM", False, 0, stored),
             ("start", "display lost", False, 1, stored),
-            # At exit a signal also closes the boxes before they show.
+            # At exit a signal also closes the boxes of the failed writes.
             ("exit", "SIGHUP", True, 0, stored),
             ("exit", "display lost", False, None, run),
         )
