@@ -16,6 +16,7 @@ import subprocess
 import unittest
 
 import harness as e2e
+from test_endings import Manager
 
 KEY_ORDER = ("Year", "Month", "Day", "Hour", "Min", "Sec", "OnTop", "Left", "Top")
 # Each copy's settings: (year, month, day, hour, min, sec, on top), (left, top). The
@@ -23,6 +24,7 @@ KEY_ORDER = ("Year", "Month", "Day", "Hour", "Min", "Sec", "OnTop", "Left", "Top
 FIRST = ((2031, 1, 2, 3, 4, 5, 0), (640, 520))
 SECOND = ((2039, 11, 22, 13, 44, 55, 1), (100, 600))
 MIDDLE = ((2035, 6, 15, 12, 30, 30, 0), (500, 400))
+DEFAULT_PLACE = ((1024 - 120) // 4, (768 - 36) // 3)  # where a strip without a place starts
 BOUND = 20  # seconds: well over the program's bounds, well under a lock held for ever
 
 
@@ -151,8 +153,7 @@ class LockTest(e2e.TamzoTestCase):
                         self.answer_boxes(s, 2, {strip})
                     self.assertEqual(s.wait_exit(timeout=BOUND), 0, s.app_stderr())
                     self.assertFalse(lock_is_free(s.folder))
-                    default_place = ((1024 - 120) // 4, (768 - 36) // 3)
-                    run = tamzo_section((FIRST[0], default_place))
+                    run = tamzo_section((FIRST[0], DEFAULT_PLACE))
                     self.assertEqual(self.read(s), stored if in_place else run)
                     lock.release()
                     s.stop()
@@ -187,8 +188,7 @@ class LockTest(e2e.TamzoTestCase):
         # is stopped in its first try that finds the lock held, the ending comes, and
         # it goes on. At start nothing is written; not even the keys it has read.
         stored = tamzo_section(FIRST, KEY_ORDER[:6])
-        default_place = ((1024 - 120) // 4, (768 - 36) // 3)
-        run = tamzo_section((FIRST[0], default_place))
+        run = tamzo_section((FIRST[0], DEFAULT_PLACE))
         cases = (
             ("start", "SIGTERM", False, 0, stored),
             ("start", "display lost", False, 1, stored),
@@ -220,6 +220,23 @@ class LockTest(e2e.TamzoTestCase):
                 self.assertEqual(self.read(s), text)
                 s.stop()
 
+    def test_a_session_save_with_the_lock_held_ends(self):
+        stored = tamzo_section(FIRST, KEY_ORDER[:6])
+        s = self.prepare(stored)
+        manager = Manager(s._env)
+        self.addCleanup(manager.stop)
+        s.app = s.launch(env={"SESSION_MANAGER": manager.address})
+        manager.wait("save-done 1")  # a manager saves every client that joins it
+        strip = s.strip(timeout=BOUND)
+        self.write(s, stored)
+        self.hold_lock(s)
+        manager.send("save")
+        manager.wait("save-done 1", count=2, timeout=BOUND)
+        self.assertEqual(self.read(s), tamzo_section((FIRST[0], DEFAULT_PLACE)))
+        self.assertIsNone(s.app.poll())
+        s.click_in(strip, e2e.CLOSE_POINT)
+        self.assertEqual(s.wait_exit(timeout=BOUND), 0, s.app_stderr())
+
     def test_a_settings_file_mounted_on_its_own_is_saved(self):
         if os.geteuid() != 0:
             self.skipTest("mount --bind needs root")
@@ -242,9 +259,8 @@ class LockTest(e2e.TamzoTestCase):
         finally:
             e2e.end_process(s.app)
             subprocess.run(["umount", s.settings_path], check=True)
-        default_place = ((1024 - 120) // 4, (768 - 36) // 3)
         with open(source) as f:
-            self.assertEqual(f.read(), tamzo_section((FIRST[0], default_place)))
+            self.assertEqual(f.read(), tamzo_section((FIRST[0], DEFAULT_PLACE)))
 
 
 if __name__ == "__main__":
