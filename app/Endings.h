@@ -17,7 +17,7 @@
 // The signals themselves are caught from the start of main() (EndingSignals.h); this
 // acts on them once the loop runs.
 
-#include "FileLock.h"
+#include "LockBudget.h"
 
 // Call once the windows exist and before the event loop runs.
 void installEndings();

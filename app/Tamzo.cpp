@@ -3,8 +3,8 @@
 #include "EndingSignals.h"
 #include "Endings.h"
 #include "F_Tamzo.h"
-#include "FileLock.h"
 #include "Forms.h"
+#include "LockBudget.h"
 #include "Pictures.h"
 
 #include <QIcon>

@@ -1,5 +1,5 @@
-#include "FileLock.h"
 #include "FileRewrite.h"
+#include "LockBudget.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,7 +24,7 @@ int openFolder(const QString &dir)
 }
 } // namespace
 
-class tst_FileLock : public QObject
+class tst_LockBudget : public QObject
 {
     Q_OBJECT
 
@@ -40,7 +40,7 @@ enum Stop { NoStop, SignalByte, HungUp, CutBefore };
 Q_DECLARE_METATYPE(Holder)
 Q_DECLARE_METATYPE(Stop)
 
-void tst_FileLock::lockWithin_data()
+void tst_LockBudget::lockWithin_data()
 {
     QTest::addColumn<Holder>("holder");
     QTest::addColumn<int>("operation");
@@ -71,7 +71,7 @@ void tst_FileLock::lockWithin_data()
         << Exclusive << LOCK_SH << -1 << CutBefore << LockWait::Interrupted;
 }
 
-void tst_FileLock::lockWithin()
+void tst_LockBudget::lockWithin()
 {
     QFETCH(Holder, holder);
     QFETCH(int, operation);
@@ -127,14 +127,14 @@ void tst_FileLock::lockWithin()
             ::close(d);
 }
 
-void tst_FileLock::missedLock_data()
+void tst_LockBudget::missedLock_data()
 {
     QTest::addColumn<bool>("write");
     QTest::newRow("a reader reads without it") << false;
     QTest::newRow("a writer replaces the file without it") << true;
 }
 
-void tst_FileLock::missedLock()
+void tst_LockBudget::missedLock()
 {
     QFETCH(bool, write);
     QTemporaryDir dir;
@@ -161,5 +161,5 @@ void tst_FileLock::missedLock()
     ::close(held);
 }
 
-QTEST_GUILESS_MAIN(tst_FileLock)
-#include "tst_FileLock.moc"
+QTEST_GUILESS_MAIN(tst_LockBudget)
+#include "tst_LockBudget.moc"

@@ -62,28 +62,3 @@ enum class LockWait {
 // Takes `operation` (LOCK_SH or LOCK_EX) on `fd`. The lock is tried first, so a lock that
 // is free is taken even from a spent budget. A null budget waits as long as it takes.
 LockWait lockWithin(int fd, int operation, LockBudget *budget);
-
-// Locks a file's folder for readers (shared) or writers (exclusive) of that file. The
-// folder stays the same object while the file is replaced, and exists before the file
-// does. Where the folder cannot be opened or locked, the file itself is locked, which
-// holds only while it is not replaced: the writer then keeps to the in-place way. Where
-// neither can be locked (a file system without flock()), the lock is not needed: writers
-// go on unlocked, as they did before there was a lock.
-class FileLock
-{
-public:
-    FileLock(const QByteArray &dir, const QByteArray &file, int operation);
-    ~FileLock();
-    FileLock(const FileLock &) = delete;
-    FileLock &operator=(const FileLock &) = delete;
-
-    // A lock on the file itself, held or missed, is lost when the file is replaced.
-    bool onFileOnly() const { return (m_fd >= 0 || m_missed) && !m_onFolder; }
-    // The lock could be had but was held by another until the wait ended.
-    bool missed() const { return m_missed; }
-
-private:
-    int m_fd = -1;
-    bool m_onFolder = false;
-    bool m_missed = false;
-};

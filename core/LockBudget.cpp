@@ -1,8 +1,7 @@
-#include "FileLock.h"
+#include "LockBudget.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -80,31 +79,4 @@ LockWait lockWithin(int fd, int operation, LockBudget *budget)
         if (left == 0)
             return LockWait::TimedOut;
     }
-}
-
-FileLock::FileLock(const QByteArray &dir, const QByteArray &file, int operation)
-{
-    LockBudget *budget = currentLockBudget();
-    m_fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    LockWait wait = m_fd >= 0 ? lockWithin(m_fd, operation, budget) : LockWait::Unsupported;
-    m_onFolder = wait != LockWait::Unsupported;
-    if (wait != LockWait::Acquired && m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    if (wait == LockWait::Unsupported) {
-        m_fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        wait = m_fd >= 0 ? lockWithin(m_fd, operation, budget) : LockWait::Unsupported;
-        if (wait != LockWait::Acquired && m_fd >= 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    m_missed = wait == LockWait::TimedOut || wait == LockWait::Interrupted;
-}
-
-FileLock::~FileLock()
-{
-    if (m_fd >= 0)
-        ::close(m_fd); // lets the lock go
 }
