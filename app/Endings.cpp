@@ -12,7 +12,6 @@
 #include <QSocketNotifier>
 
 #include <cstdlib>
-#include <exception>
 #include <poll.h>
 
 namespace
@@ -38,6 +37,17 @@ bool loopEnded = false;
 // Set by a signal during the exit: nobody is there to answer its error boxes.
 bool unattended = false;
 
+// Our dialogs ignore close(), having no close box; hiding a modal window ends its loop,
+// and the loops unwind once control gets back to them.
+void hideModalWindows()
+{
+    while (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->hide();
+        if (QApplication::activeModalWidget() == modal)
+            break;
+    }
+}
+
 void onEndingSignal()
 {
     drainEndingSignals();
@@ -47,23 +57,7 @@ void onEndingSignal()
     }
     // The exit's writes run without a loop of their own; only an error box can be open.
     unattended = true;
-    while (QWidget *modal = QApplication::activeModalWidget()) {
-        modal->hide();
-        if (QApplication::activeModalWidget() == modal)
-            break;
-    }
-}
-
-template <typename Form> void saveQuietly(Form *form)
-{
-    if (!form)
-        return;
-    try {
-        // The destruction handler only writes the window's keys; the window stays.
-        form->FormDestroy();
-    } catch (const std::exception &) {
-        // No box: there is no display to show it on, or no one to answer it.
-    }
+    hideModalWindows();
 }
 
 // A quit of the application (the session manager's Die arrives as one) is refused by
@@ -79,22 +73,15 @@ public:
         return false;
     }
 };
-
-// Runs at every exit. After the normal exit the windows are gone and it does nothing;
-// when the run was cut short (the display connection lost), the windows still exist and
-// hold what the user set.
-void saveAtExit()
-{
-    saveSettingsSilently(exitLockBudget());
-}
 } // namespace
 
 void saveSettingsSilently(LockBudget &budget)
 {
     const LockBudgetScope scope(budget);
-    // The order of the normal exit: the settings dialog, then the strip.
-    saveQuietly(Form_Asetukset);
-    saveQuietly(Form_Tamzo);
+    // The order of the normal exit: the settings dialog, then the strip. No box: there
+    // is no display to show it on, or no one to answer it.
+    writeWindowSettings(Form_Asetukset, false);
+    writeWindowSettings(Form_Tamzo, false);
 }
 
 LockBudget startLockBudget()
@@ -117,13 +104,7 @@ void endRun()
 {
     if (loopEnded || !Form_Tamzo)
         return;
-    // The dialogs ignore close(), having no close box; hiding a modal dialog ends its
-    // loop, and the loops unwind once control gets back to them.
-    while (QWidget *modal = QApplication::activeModalWidget()) {
-        modal->hide();
-        if (QApplication::activeModalWidget() == modal)
-            break;
-    }
+    hideModalWindows();
     Form_Tamzo->close();
 }
 
@@ -155,7 +136,9 @@ void installEndings()
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, save);
     QObject::connect(qApp, &QGuiApplication::saveStateRequest, qApp, save);
 
-    // Registered after the windows and everything they use at start, so that the statics
-    // this needs are still alive when it runs.
-    std::atexit(saveAtExit);
+    // Runs at every exit. After the normal exit the windows are gone and it does nothing;
+    // when the run was cut short (the display connection lost), the windows still exist
+    // and hold what the user set. Registered after the windows and everything they use at
+    // start, so that the statics this needs are still alive when it runs.
+    std::atexit([] { saveSettingsSilently(exitLockBudget()); });
 }

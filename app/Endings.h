@@ -17,6 +17,7 @@
 // The signals themselves are caught from the start of main() (EndingSignals.h); this
 // acts on them once the loop runs.
 
+#include "Application.h"
 #include "LockBudget.h"
 
 // Call once the windows exist and before the event loop runs.
@@ -24,6 +25,20 @@ void installEndings();
 
 // True once a signal came during the exit: its errors are not shown.
 bool exitUnattended();
+
+// Runs a window's destruction handler, which only writes the window's keys; the window
+// stays. An error is shown in the standard box when `showError` and the exit is attended.
+template <typename Form> void writeWindowSettings(Form *form, bool showError)
+{
+    if (!form)
+        return;
+    try {
+        form->FormDestroy();
+    } catch (const std::exception &e) {
+        if (showError && !exitUnattended())
+            handleException(e);
+    }
+}
 
 // Closes the open dialogs and the strip, as the signals do; nothing once the strip is
 // gone.

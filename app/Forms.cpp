@@ -1,6 +1,5 @@
 #include "Forms.h"
 
-#include "Application.h"
 #include "Endings.h"
 #include "F_About.h"
 #include "F_Asetukset.h"
@@ -26,12 +25,7 @@ template <typename Form> void destroyForm(Form *&form)
     if (!form)
         return;
     form->hide();
-    try {
-        form->FormDestroy();
-    } catch (const std::exception &e) {
-        if (!exitUnattended())
-            handleException(e);
-    }
+    writeWindowSettings(form, true);
     delete form;
     form = nullptr;
 }
