@@ -73,6 +73,8 @@ class LockTest(e2e.TamzoTestCase):
     def prepare(self, text, in_place=False):
         """A session with the binary and the settings file in its folder; in place, the
         folder stays root's and the file is the user nobody's, who runs the program."""
+        if in_place and os.geteuid() != 0:
+            self.skipTest("writing in place is tried as the user nobody, which needs root")
         s = self.start(launch=False)
         s.binary = os.path.join(s.folder, "tamzo")
         shutil.copy2(e2e.tamzo_binary(), s.binary)
