@@ -1,5 +1,6 @@
 #include "Endings.h"
 
+#include "DisplayConnection.h"
 #include "EndingSignals.h"
 
 #include "F_Asetukset.h"
@@ -11,15 +12,41 @@
 #include <QSocketNotifier>
 
 #include <cstdlib>
-#include <exception>
+#include <poll.h>
 
 namespace
 {
+constexpr int StartLockWait = 1000;
+// A second of the five is kept for the writes themselves and the ending of the process.
+constexpr int ExitLockWait = 4000;
+
+// A signal waiting to be handled, or the X display hanging up.
+QList<LockStop> lockStops()
+{
+    QList<LockStop> stops;
+    if (endingSignalFd() >= 0)
+        stops.append({endingSignalFd(), POLLIN});
+    if (const int display = displayConnectionFd(); display >= 0)
+        stops.append({display, POLLRDHUP});
+    return stops;
+}
+
 // Set once the event loop has returned: the exit is on its way, and a signal no longer
 // needs to start it.
 bool loopEnded = false;
 // Set by a signal during the exit: nobody is there to answer its error boxes.
 bool unattended = false;
+
+// Our dialogs ignore close(), having no close box; hiding a modal window ends its loop,
+// and the loops unwind once control gets back to them.
+void hideModalWindows()
+{
+    while (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->hide();
+        if (QApplication::activeModalWidget() == modal)
+            break;
+    }
+}
 
 void onEndingSignal()
 {
@@ -30,23 +57,7 @@ void onEndingSignal()
     }
     // The exit's writes run without a loop of their own; only an error box can be open.
     unattended = true;
-    while (QWidget *modal = QApplication::activeModalWidget()) {
-        modal->hide();
-        if (QApplication::activeModalWidget() == modal)
-            break;
-    }
-}
-
-template <typename Form> void saveQuietly(Form *form)
-{
-    if (!form)
-        return;
-    try {
-        // The destruction handler only writes the window's keys; the window stays.
-        form->FormDestroy();
-    } catch (const std::exception &) {
-        // No box: there is no display to show it on, or no one to answer it.
-    }
+    hideModalWindows();
 }
 
 // A quit of the application (the session manager's Die arrives as one) is refused by
@@ -62,34 +73,38 @@ public:
         return false;
     }
 };
-
-// Runs at every exit. After the normal exit the windows are gone and it does nothing;
-// when the run was cut short (the display connection lost), the windows still exist and
-// hold what the user set.
-void saveAtExit()
-{
-    saveSettingsSilently();
-}
 } // namespace
 
-void saveSettingsSilently()
+void saveSettingsSilently(LockBudget &budget)
 {
-    // The order of the normal exit: the settings dialog, then the strip.
-    saveQuietly(Form_Asetukset);
-    saveQuietly(Form_Tamzo);
+    const LockBudgetScope scope(budget);
+    // The order of the normal exit: the settings dialog, then the strip. No box: there
+    // is no display to show it on, or no one to answer it.
+    writeWindowSettings(Form_Asetukset, false);
+    writeWindowSettings(Form_Tamzo, false);
+}
+
+LockBudget startLockBudget()
+{
+    return LockBudget(QDeadlineTimer(StartLockWait), lockStops());
+}
+
+LockBudget &exitLockBudget()
+{
+    static LockBudget budget(QDeadlineTimer(ExitLockWait), lockStops());
+    return budget;
+}
+
+LockBudget sessionSaveLockBudget()
+{
+    return LockBudget(QDeadlineTimer(ExitLockWait), lockStops());
 }
 
 void endRun()
 {
     if (loopEnded || !Form_Tamzo)
         return;
-    // The dialogs ignore close(), having no close box; hiding a modal dialog ends its
-    // loop, and the loops unwind once control gets back to them.
-    while (QWidget *modal = QApplication::activeModalWidget()) {
-        modal->hide();
-        if (QApplication::activeModalWidget() == modal)
-            break;
-    }
+    hideModalWindows();
     Form_Tamzo->close();
 }
 
@@ -114,12 +129,16 @@ void installEndings()
     // the display away: what is set must be on the disk by then. Qt asks a global save as
     // commitData and a local one as saveState; the settings are both the user's data and the
     // session's state.
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
-                     [](QSessionManager &) { saveSettingsSilently(); });
-    QObject::connect(qApp, &QGuiApplication::saveStateRequest, qApp,
-                     [](QSessionManager &) { saveSettingsSilently(); });
+    const auto save = [](QSessionManager &) {
+        LockBudget budget = sessionSaveLockBudget();
+        saveSettingsSilently(budget);
+    };
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, save);
+    QObject::connect(qApp, &QGuiApplication::saveStateRequest, qApp, save);
 
-    // Registered after the windows and everything they use at start, so that the statics
-    // this needs are still alive when it runs.
-    std::atexit(saveAtExit);
+    // Runs at every exit. After the normal exit the windows are gone and it does nothing;
+    // when the run was cut short (the display connection lost), the windows still exist
+    // and hold what the user set. Registered after the windows and everything they use at
+    // start, so that the statics this needs are still alive when it runs.
+    std::atexit([] { saveSettingsSilently(exitLockBudget()); });
 }

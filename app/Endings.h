@@ -17,16 +17,45 @@
 // The signals themselves are caught from the start of main() (EndingSignals.h); this
 // acts on them once the loop runs.
 
+#include "Application.h"
+#include "LockBudget.h"
+
 // Call once the windows exist and before the event loop runs.
 void installEndings();
 
 // True once a signal came during the exit: its errors are not shown.
 bool exitUnattended();
 
+// Runs a window's destruction handler, which only writes the window's keys; the window
+// stays. An error is shown in the standard box when `showError` and the exit is attended.
+template <typename Form> void writeWindowSettings(Form *form, bool showError)
+{
+    if (!form)
+        return;
+    try {
+        form->FormDestroy();
+    } catch (const std::exception &e) {
+        if (showError && !exitUnattended())
+            handleException(e);
+    }
+}
+
 // Closes the open dialogs and the strip, as the signals do; nothing once the strip is
 // gone.
 void endRun();
 
-// Writes what the windows still alive hold, silently. What the session save and the
-// exit hook do.
-void saveSettingsSilently();
+// Writes what the windows still alive hold, silently, waiting for the settings file's
+// lock no longer than `budget` allows. What the session save and the exit hook do.
+void saveSettingsSilently(LockBudget &budget);
+
+// Whoever else holds the settings file's lock (another program, a copy of ours that is
+// stopped or stuck on a failing disk) must not hold up a start, an exit or a session's
+// save beyond these, and neither a signal nor the display's loss waits for them.
+
+// The start's reads, all together: about a second, then the file is read unlocked.
+LockBudget startLockBudget();
+// Every write of the exit, from its first moment: the exit ends within five seconds,
+// well inside the time a session manager gives before it kills.
+LockBudget &exitLockBudget();
+// One save of the session manager's, bounded as the exit is.
+LockBudget sessionSaveLockBudget();

@@ -1,6 +1,5 @@
 #include "Forms.h"
 
-#include "Application.h"
 #include "Endings.h"
 #include "F_About.h"
 #include "F_Asetukset.h"
@@ -26,12 +25,7 @@ template <typename Form> void destroyForm(Form *&form)
     if (!form)
         return;
     form->hide();
-    try {
-        form->FormDestroy();
-    } catch (const std::exception &e) {
-        if (!exitUnattended())
-            handleException(e);
-    }
+    writeWindowSettings(form, true);
     delete form;
     form = nullptr;
 }
@@ -46,4 +40,14 @@ void destroyForms()
     destroyForm(Form_About);
     destroyForm(Form_Asetukset);
     destroyForm(Form_Tamzo);
+}
+
+void discardForms()
+{
+    delete Form_About;
+    delete Form_Asetukset;
+    delete Form_Tamzo;
+    Form_About = nullptr;
+    Form_Asetukset = nullptr;
+    Form_Tamzo = nullptr;
 }

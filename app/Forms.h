@@ -11,3 +11,6 @@ TForm_About *aboutForm();
 // the settings dialog, then the strip. An error in a handler is shown and the
 // next window goes on.
 void destroyForms();
+// Frees the windows without their destruction handlers, which would write settings
+// they may not have read.
+void discardForms();

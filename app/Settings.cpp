@@ -1,6 +1,6 @@
 #include "Settings.h"
 
-#include "IniFile.h"
+#include <QCoreApplication>
 
 namespace
 {
@@ -10,6 +10,13 @@ QString &overridePath()
     return path;
 }
 } // namespace
+
+QString settingsFilePath()
+{
+    // Up to and including the last separator of the running binary's own path.
+    const QString exe = QCoreApplication::applicationFilePath();
+    return exe.first(exe.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("TAMZO.CFG");
+}
 
 QString settingsFile()
 {

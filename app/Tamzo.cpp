@@ -4,6 +4,7 @@
 #include "Endings.h"
 #include "F_Tamzo.h"
 #include "Forms.h"
+#include "LockBudget.h"
 #include "Pictures.h"
 
 #include <QIcon>
@@ -24,10 +25,24 @@ int main(int argc, char **argv)
     installClassicPalette();
     QApplication::setWindowIcon(QIcon(loadPicture(":/art/tamzo.xpm")));
 
-    createForms();
+    LockBudget start = startLockBudget();
+    {
+        const LockBudgetScope scope(start);
+        createForms();
+    }
+    if (start.cut()) {
+        // A signal, or the display's loss, while the settings were still being read: the
+        // user has seen nothing and set nothing, and what was not read must not be
+        // written over the file.
+        discardForms();
+        return endingSignalWaiting() ? 0 : 1;
+    }
     installEndings();
     Form_Tamzo->show();
     const int status = app.exec();
-    destroyForms();
+    {
+        const LockBudgetScope scope(exitLockBudget());
+        destroyForms();
+    }
     return status;
 }

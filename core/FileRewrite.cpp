@@ -1,5 +1,6 @@
 #include "FileRewrite.h"
 
+#include "LockBudget.h"
 #include "ReplaceByRename.h"
 
 #include <QFile>
@@ -56,12 +57,24 @@ FileRead readFile(const QByteArray &path, QByteArray &data, struct stat &info)
     return result;
 }
 
+// As many links as the kernel itself follows in one path before it gives up (ELOOP).
+constexpr int MaxLinkHops = 40;
+
+// The folder part of a path, "." for a bare name.
+QByteArray directoryOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.first(slash);
+}
+
 // Follows symbolic links to the file a write has to replace, so that the link stays a
 // link. Relative targets are joined to the link's folder without cleaning "..", which
 // the kernel resolves correctly also through linked folders. Empty on a loop.
 QByteArray resolveLinks(QByteArray path)
 {
-    for (int hops = 0; hops < 40; ++hops) {
+    for (int hops = 0; hops < MaxLinkHops; ++hops) {
         struct stat info;
         if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
             return path;
@@ -141,52 +154,53 @@ bool overwriteInPlace(const QByteArray &target, const QByteArray &old, const QBy
     return ::close(fd) == 0 && ok;
 }
 
-// Writers of one settings file take turns, from reading it to having written it, so
-// two copies ending together cannot interleave their writes; a reader waits for a write
-// under way. The lock is on the folder: it stays the same object while the file is
-// replaced, and exists before the file does. Where the folder cannot be opened or
-// locked, the file itself is locked, which holds only while it is not replaced: the
-// writer then keeps to the in-place way. Where neither can be locked (a file system
-// without flock()), writers go on unlocked, as they did before there was a lock.
+// Writers of one file take turns, from reading it to having written it, so two copies
+// ending together cannot interleave their writes; a reader waits for a write under way.
+// The lock is on the folder: it stays the same object while the file is replaced, and
+// exists before the file does. Where the folder cannot be opened or locked, the file
+// itself is locked, which holds only while it is not replaced: the writer then keeps to
+// the in-place way. Where neither can be locked (a file system without flock()),
+// writers go on unlocked, as they did before there was a lock. A wait draws on the
+// caller's budget (LockBudget.h).
 class FileLock
 {
 public:
     FileLock(const QByteArray &dir, const QByteArray &file, int operation)
     {
+        LockBudget *budget = currentLockBudget();
         m_fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        m_onFolder = m_fd >= 0 && take(operation);
-        if (!m_onFolder) {
-            if (m_fd >= 0)
-                ::close(m_fd);
+        LockWait wait = m_fd >= 0 ? lockWithin(m_fd, operation, budget) : LockWait::Unsupported;
+        m_onFolder = wait != LockWait::Unsupported;
+        if (wait != LockWait::Acquired)
+            release();
+        if (wait == LockWait::Unsupported) {
             m_fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-            if (m_fd >= 0 && !take(operation)) {
-                ::close(m_fd);
-                m_fd = -1;
-            }
+            wait = m_fd >= 0 ? lockWithin(m_fd, operation, budget) : LockWait::Unsupported;
+            if (wait != LockWait::Acquired)
+                release();
         }
+        m_missed = wait == LockWait::TimedOut || wait == LockWait::Interrupted;
     }
-    ~FileLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd); // lets the lock go
-    }
+    ~FileLock() { release(); }
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
 
-    // A lock on the file itself is lost when the file is replaced.
-    bool onFileOnly() const { return m_fd >= 0 && !m_onFolder; }
+    // A lock on the file itself, held or missed, is lost when the file is replaced.
+    bool onFileOnly() const { return (m_fd >= 0 || m_missed) && !m_onFolder; }
+    // Another held the lock until the wait ended.
+    bool missed() const { return m_missed; }
 
 private:
-    bool take(int operation)
+    void release()
     {
-        int rc;
-        while ((rc = ::flock(m_fd, operation)) != 0 && errno == EINTR) {
-        }
-        return rc == 0;
+        if (m_fd >= 0)
+            ::close(m_fd); // lets the lock go
+        m_fd = -1;
     }
 
     int m_fd = -1;
     bool m_onFolder = false;
+    bool m_missed = false;
 };
 
 } // namespace
@@ -227,12 +241,27 @@ bool rewriteFile(const QString &path, const std::function<bool(QByteArray &)> &e
     if (content.size() > MaxFileSize)
         return false;
 
+    // Without the lock, only a replacement keeps clear of another writer: each window's
+    // keys still reach the file whole. The in-place way fails as a failed write does.
+    const bool inPlaceAllowed = !lock.missed();
     const bool dirWritable = ::access(dir.constData(), W_OK) == 0;
-    if (dirWritable)
-        removeStaleTempFiles(dir, target.sliced(target.lastIndexOf('/') + 1));
-    if (exists && content == data)
+    const bool unchanged = exists && content == data;
+    if (unchanged || (exists && (!dirWritable || lock.onFileOnly()))) {
+        const bool written =
+            unchanged || (inPlaceAllowed && overwriteInPlace(target, data, content));
+        if (dirWritable)
+            removeStaleTempFiles(dir, target);
+        return written;
+    }
+    switch (replaceFile(dir, target, content, exists ? &info : nullptr)) {
+    case Replaced::Done:
         return true;
-    if (exists && (!dirWritable || lock.onFileOnly()))
-        return overwriteInPlace(target, data, content);
-    return replaceFile(target, content, exists ? &info : nullptr);
+    case Replaced::NotRenamed:
+        // The file cannot be replaced but may still be written: a mount point of its
+        // own (EBUSY, as containers mount single files), say.
+        return exists && inPlaceAllowed && overwriteInPlace(target, data, content);
+    case Replaced::Failed:
+        break;
+    }
+    return false;
 }

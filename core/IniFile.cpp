@@ -3,7 +3,6 @@
 #include "Numbers.h"
 #include "TamzoError.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 std::optional<QString> iniFindString(const QString &path, const QString &section,
@@ -75,11 +74,4 @@ void TIniFile::UpdateFile()
         throw TamzoError(QStringLiteral("Unable to write to %1")
                              .arg(QFileInfo(m_fileName).absoluteFilePath())
                              .toStdString());
-}
-
-QString settingsFilePath()
-{
-    // Up to and including the last separator of the running binary's own path.
-    const QString exe = QCoreApplication::applicationFilePath();
-    return exe.first(exe.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("TAMZO.CFG");
 }

@@ -12,9 +12,6 @@
 #include <QString>
 #include <optional>
 
-// The largest file the service parses; a write that would make the file larger fails.
-constexpr qint64 MaxIniFileSize = MaxFileSize;
-
 struct IniEntry {
     QString section;
     QString key;
@@ -69,6 +66,3 @@ private:
     QString m_fileName;
     QList<IniEntry> m_pending;
 };
-
-// "TAMZO.CFG" in the folder of the running executable, whatever the working directory.
-QString settingsFilePath();

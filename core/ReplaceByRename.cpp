@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -55,6 +56,15 @@ bool writeAll(int fd, const QByteArray &content)
 constexpr int TempLetters = 6;
 const QByteArray TempSuffix(".tmp");
 
+// How often a free name is drawn before giving up.
+constexpr int NameAttempts = 16;
+
+// The name of the file a path ends in.
+QByteArray baseName(const QByteArray &path)
+{
+    return path.sliced(path.lastIndexOf('/') + 1);
+}
+
 QByteArray tempPrefix(const QByteArray &base)
 {
     return '.' + base + '.';
@@ -91,8 +101,9 @@ bool sameFile(const struct stat &a, const struct stat &b)
 // Only our own names, only regular files, and only those whose lock we get; the name is
 // checked to still be the locked file, so a name that has just been renamed over the
 // settings file is not hit.
-void removeStaleTempFiles(const QByteArray &dir, const QByteArray &base)
+void removeStaleTempFiles(const QByteArray &dir, const QByteArray &target)
 {
+    const QByteArray base = baseName(target);
     DIR *folder = ::opendir(dir.constData());
     if (!folder)
         return;
@@ -145,7 +156,7 @@ public:
     // Once locked, a file that lost its name is dropped and another one made.
     bool openNamed()
     {
-        for (int attempt = 0; attempt < 16; ++attempt) {
+        for (int attempt = 0; attempt < NameAttempts; ++attempt) {
             QByteArray name = prefix() + QByteArray(TempLetters, 'X') + TempSuffix;
             const int fd = ::mkostemps(name.data(), int(TempSuffix.size()), O_CLOEXEC);
             if (fd < 0)
@@ -169,7 +180,7 @@ public:
         if (!m_name.isEmpty())
             return true;
         const QByteArray proc = "/proc/self/fd/" + QByteArray::number(m_fd);
-        for (int attempt = 0; attempt < 16; ++attempt) {
+        for (int attempt = 0; attempt < NameAttempts; ++attempt) {
             const QByteArray name = prefix() + randomLetters() + TempSuffix;
             int rc =
                 ::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW);
@@ -205,18 +216,16 @@ private:
     int m_fd = -1;
 };
 
-enum class Replace { Done, Failed, Unsupported };
-
-Replace replaceWith(const QByteArray &target, const QByteArray &content, const struct stat *old,
-                    bool unnamed)
+// Nothing when the file system cannot make an unnamed file.
+std::optional<Replaced> replaceWith(const QByteArray &dir, const QByteArray &target,
+                                    const QByteArray &content, const struct stat *old, bool unnamed)
 {
-    const QByteArray dir = directoryOf(target);
-    TempFile temp(dir, target.sliced(target.lastIndexOf('/') + 1));
+    TempFile temp(dir, baseName(target));
     if (unnamed) {
         if (!temp.openUnnamed())
-            return Replace::Unsupported;
+            return std::nullopt;
     } else if (!temp.openNamed()) {
-        return Replace::Failed;
+        return Replaced::Failed;
     }
 
     if (old) {
@@ -225,19 +234,19 @@ Replace replaceWith(const QByteArray &target, const QByteArray &content, const s
             // not allowed for an ordinary user on someone else's file; keep ours
         }
         if (::fchmod(temp.fd(), old->st_mode & 07777) != 0)
-            return Replace::Failed;
+            return Replaced::Failed;
     } else if (!unnamed) {
         // mkostemps() makes 0600; a new settings file gets what any new file would
         if (::fchmod(temp.fd(), 0666 & ~currentUmask()) != 0)
-            return Replace::Failed;
+            return Replaced::Failed;
     }
 
     if (!writeAll(temp.fd(), content) || ::fsync(temp.fd()) != 0)
-        return Replace::Failed;
+        return Replaced::Failed;
     if (!temp.link())
-        return unnamed ? Replace::Unsupported : Replace::Failed;
+        return unnamed ? std::nullopt : std::optional(Replaced::Failed);
     if (!temp.renameTo(target))
-        return Replace::Failed;
+        return Replaced::NotRenamed;
 
     // Make the rename itself durable; a failure here no longer risks the content.
     const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -245,26 +254,17 @@ Replace replaceWith(const QByteArray &target, const QByteArray &content, const s
         ::fsync(dirFd);
         ::close(dirFd);
     }
-    return Replace::Done;
+    return Replaced::Done;
 }
 
 } // namespace
 
-bool replaceFile(const QByteArray &target, const QByteArray &content, const struct stat *old)
+Replaced replaceFile(const QByteArray &dir, const QByteArray &target, const QByteArray &content,
+                     const struct stat *old)
 {
-    for (const bool unnamed : {true, false}) {
-        const Replace result = replaceWith(target, content, old, unnamed);
-        if (result != Replace::Unsupported)
-            return result == Replace::Done;
-    }
-    return false;
+    removeStaleTempFiles(dir, target);
+    for (const bool unnamed : {true, false})
+        if (const auto result = replaceWith(dir, target, content, old, unnamed))
+            return *result;
+    return Replaced::Failed;
 }
-
-QByteArray directoryOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.first(slash);
-}
-

@@ -8,14 +8,19 @@
 #include <QByteArray>
 #include <sys/stat.h>
 
-// The folder part of a path, "." for a bare name.
-QByteArray directoryOf(const QByteArray &path);
-
-// Removes the temporary files that killed writers left beside the file named `base` in
+// Removes the temporary files that killed writers left beside `target` in its folder
 // `dir`, and never one that a running writer holds.
-void removeStaleTempFiles(const QByteArray &dir, const QByteArray &base);
+void removeStaleTempFiles(const QByteArray &dir, const QByteArray &target);
 
-// Puts `content` in place of `target`. `old` is the file being replaced, whose mode and,
-// where allowed, owner the new one takes; null for a new file, which gets the mode any
-// new file would. False when it could not be done; `target` is then as it was.
-bool replaceFile(const QByteArray &target, const QByteArray &content, const struct stat *old);
+enum class Replaced {
+    Done,
+    Failed,     // the new content could not be made ready beside the file
+    NotRenamed, // it was, but the rename over the file failed
+};
+
+// Puts `content` in place of `target` in its folder `dir`, having first removed what
+// killed writers left there, and flushes the folder after the rename. `old` is the file being
+// replaced, whose mode and, where allowed, owner the new one takes; null for a new file, which gets
+// the mode any new file would. Unless Done, `target` is as it was and no temporary file is left.
+Replaced replaceFile(const QByteArray &dir, const QByteArray &target, const QByteArray &content,
+                     const struct stat *old);

@@ -2,8 +2,9 @@
 
 #include <cerrno>
 #include <csignal>
-#include <initializer_list>
 #include <fcntl.h>
+#include <initializer_list>
+#include <poll.h>
 #include <unistd.h>
 
 namespace
@@ -53,4 +54,10 @@ void drainEndingSignals()
     char bytes[64];
     while (wakeRead >= 0 && ::read(wakeRead, bytes, sizeof bytes) > 0) {
     }
+}
+
+bool endingSignalWaiting()
+{
+    pollfd pipe = {wakeRead, POLLIN, 0};
+    return wakeRead >= 0 && ::poll(&pipe, 1, 0) > 0 && (pipe.revents & POLLIN);
 }

@@ -15,3 +15,6 @@ int endingSignalFd();
 
 // Empties the pipe; each wake-up may stand for several signals.
 void drainEndingSignals();
+
+// True while a signal waits in the pipe.
+bool endingSignalWaiting();

@@ -186,7 +186,6 @@ private slots:
     void writersTakeTurns_data();
     void writersTakeTurns();
     void fuzzWritesReadBack();
-    void settingsFileBesideExecutable();
 };
 
 void tst_IniFile::parseInteger_data()
@@ -1030,7 +1029,8 @@ void tst_IniFile::writersTakeTurns()
     for (const pid_t child : writers) {
         int status = -1;
         ::waitpid(child, &status, 0);
-        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QString::number(status)));
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
+                 qPrintable(QString::number(status)));
     }
     ::chmod(dir.constData(), 0755);
 
@@ -1050,7 +1050,7 @@ void tst_IniFile::writersTakeTurns()
 void tst_IniFile::oversizedFileLeftAlone()
 {
     QByteArray big = "[Tamzo]\nDay=3\n";
-    big.resize(MaxIniFileSize + 1, ';');
+    big.resize(MaxFileSize + 1, ';');
     writeBytes(path(), big);
 
     QCOMPARE(iniFindString(path(), "Tamzo", "Day"), std::nullopt);
@@ -1068,7 +1068,7 @@ void tst_IniFile::oversizedFileLeftAlone()
     QVERIFY(!iniWriteString(path(), "Tamzo", "Day", "31"));
     QVERIFY(readBytes(path()) == big);
     QVERIFY(iniWriteString(path(), "Tamzo", "Day", "5"));
-    QCOMPARE(QFileInfo(path()).size(), MaxIniFileSize);
+    QCOMPARE(QFileInfo(path()).size(), MaxFileSize);
     QCOMPARE(iniReadString(path(), "Tamzo", "Day"), "5");
 }
 
@@ -1141,19 +1141,6 @@ void tst_IniFile::fuzzWritesReadBack()
             QVERIFY(written.startsWith("\xEF\xBB\xBF"));
     }
     QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
-}
-
-void tst_IniFile::settingsFileBesideExecutable()
-{
-    const QString binary = QFileInfo("/proc/self/exe").canonicalFilePath();
-    const QString expected = QFileInfo(binary).absolutePath() + "/TAMZO.CFG";
-    QCOMPARE(settingsFilePath(), expected);
-
-    const QString previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    const QString fromElsewhere = settingsFilePath();
-    QDir::setCurrent(previous);
-    QCOMPARE(fromElsewhere, expected);
 }
 
 QTEST_GUILESS_MAIN(tst_IniFile)

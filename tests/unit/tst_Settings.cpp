@@ -5,10 +5,12 @@
 #include "Forms.h"
 #include "FormsFixture.h"
 #include "RenameCounter.h"
+#include "Settings.h"
 #include "ui_F_Asetukset.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
@@ -60,6 +62,19 @@ private slots:
     {
         QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
         QFile::remove(path());
+    }
+
+    void settingsFileBesideExecutable()
+    {
+        const QString binary = QFileInfo("/proc/self/exe").canonicalFilePath();
+        const QString expected = QFileInfo(binary).absolutePath() + "/TAMZO.CFG";
+        QCOMPARE(settingsFilePath(), expected);
+
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(fixture.folder()));
+        const QString fromElsewhere = settingsFilePath();
+        QDir::setCurrent(previous);
+        QCOMPARE(fromElsewhere, expected);
     }
 
     void firstRunWritesAllKeys()
