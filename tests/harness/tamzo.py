@@ -15,7 +15,8 @@ import unittest
 
 from .layout import STRIP_TITLE
 from .screen import count_shown
-from .xsession import WindowGone, XSession, end_process, poll
+from .probe import ScreenProbe
+from .xsession import WindowGone, XSession, as_user, drag_by_pointer, end_process, poll
 
 
 def tamzo_binary():
@@ -63,14 +64,25 @@ class TamzoSession(XSession):
         self.settings = settings
         self.user = user  # run the program as this user instead of the test's own
         self.app = None
+        self.probe = None
+
+    def watch(self):
+        """The screen probe on this display, started at the first call: it sees every
+        frame of a strip from then on."""
+        if self.probe is None:
+            self.probe = ScreenProbe(self.env)
+        return self.probe
 
     # -- start and stop --
 
-    def start(self, launch=True):
+    def start(self, launch=True, watch=False):
         super().start()
-        if launch:
+        if launch or watch:
             try:
-                self.launch()
+                if watch:
+                    self.watch()
+                if launch:
+                    self.launch()
             except BaseException:
                 self.stop()
                 raise
@@ -87,38 +99,39 @@ class TamzoSession(XSession):
         if self.settings is not None:
             with open(self.settings_path, "w") as f:
                 f.write(self.settings)
-        command = [self.binary]
-        if self.user is not None:
-            command = self._as_user(command)
-        env = dict(self.env, QT_QPA_PLATFORM="xcb", **(env or {}))
+        command = self._as_user([self.binary]) if self.user is not None else [self.binary]
         self.app_log = os.path.join(self.folder, "tamzo.log")
         self.launched_at = time.time()
+        self.launched_monotonic = time.monotonic()
         with open(self.app_log, "wb") as log:
-            self.app = subprocess.Popen(
-                command,
-                cwd=os.path.join(self.folder, "home"),  # not the binary's folder
-                stdout=subprocess.DEVNULL,
-                stderr=log,
-                env=env,
-            )
+            self.app = self.run_binary(command, env, log)
         return self.app
+
+    def run_binary(self, command, env=None, log=subprocess.DEVNULL):
+        """Starts `command` (the copied binary, wrapped or not) on the display, from a
+        folder that is not the binary's; `env` adds variables to its environment."""
+        return subprocess.Popen(
+            command,
+            cwd=os.path.join(self.folder, "home"),  # not the binary's folder
+            stdout=subprocess.DEVNULL,
+            stderr=log,
+            env=dict(self.env, QT_QPA_PLATFORM="xcb", **(env or {})),
+        )
+
+    def start_copy(self, user):
+        """One more copy of the program, from the binary already in the folder, run as
+        `user` (the folder is left as it is); ended by the caller."""
+        return self.run_binary(as_user([self.binary], user))
 
     def _as_user(self, command):
         """Hands the folder to self.user and wraps the command so that it runs as that
-        user. setpriv replaces itself with the program, so the pid stays the program's
-        and stop() reaches it. The X server runs without authorisation and takes the
-        user's connection on its local socket."""
+        user. The X server runs without authorisation and takes the user's connection
+        on its local socket."""
         group = grp.getgrgid(pwd.getpwnam(self.user).pw_gid).gr_name
         for name in ("", "home", "runtime"):
             shutil.chown(os.path.join(self.folder, name), self.user, group)
         os.chmod(self.folder, 0o755)
-        return [
-            "setpriv",
-            "--reuid=" + self.user,
-            "--regid=" + group,
-            "--clear-groups",
-            "--",
-        ] + command
+        return as_user(command, self.user)
 
     @property
     def settings_path(self):
@@ -127,6 +140,9 @@ class TamzoSession(XSession):
     def stop(self):
         end_process(self.app)
         self.app = None
+        if self.probe is not None:
+            self.probe.stop()
+            self.probe = None
         super().stop()
 
     def app_stderr(self):
@@ -275,18 +291,18 @@ class TamzoSession(XSession):
         g = self.geometry(wid)
         self.click_at(g.x + point[0], g.y + point[1])
 
-    def drag(self, start, delta, steps=8):
-        """Presses at the absolute point `start`, moves by `delta` in steps, releases."""
-        x, y = start
-        self.move_to(x, y)
-        self.xdotool("mousedown", 1)
-        time.sleep(0.05)  # let the press reach the program before the pointer moves
-        for i in range(1, steps + 1):
-            self.xdotool(
-                "mousemove", x + delta[0] * i // steps, y + delta[1] * i // steps
-            )
-            time.sleep(0.03)
-        self.xdotool("mouseup", 1)
+    def drag(self, start, delta, arrived=None, steps=8):
+        """Presses at the absolute point `start`, moves by `delta` in steps, releases:
+        once arrived() holds, where given (see drag_by_pointer)."""
+        drag_by_pointer(
+            self.move_to,
+            lambda: self.xdotool("mousedown", 1),
+            lambda: self.xdotool("mouseup", 1),
+            start,
+            delta,
+            arrived,
+            steps,
+        )
 
     def key(self, *keys):
         self.xdotool("key", "--delay", 30, *keys)
@@ -334,7 +350,7 @@ class TamzoTestCase(unittest.TestCase):
         self.session = None
         self._sessions = []
 
-    def start(self, settings=None, screen=None, dpi=None, launch=True, user=None):
+    def start(self, settings=None, screen=None, dpi=None, launch=True, user=None, watch=False):
         self.session = TamzoSession(
             screen=screen or self.screen,
             dpi=dpi if dpi is not None else self.dpi,
@@ -342,7 +358,7 @@ class TamzoTestCase(unittest.TestCase):
             user=user,
         )
         self._sessions.append(self.session)
-        self.session.start(launch=launch)
+        self.session.start(launch=launch, watch=watch)
         return self.session
 
     def tearDown(self):
