@@ -91,6 +91,7 @@ class ScreenProbe:
                 self._proc.kill()
                 self._proc.wait()
         self._reader.join(timeout=10)
+        self._proc.stdout.close()
 
     def _wait(self, found, timeout, what):
         deadline = time.monotonic() + timeout

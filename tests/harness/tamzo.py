@@ -291,9 +291,11 @@ class TamzoSession(XSession):
         g = self.geometry(wid)
         self.click_at(g.x + point[0], g.y + point[1])
 
-    def drag(self, start, delta, arrived=None, steps=8):
+    def drag(self, start, delta, arrived=None, over=None, steps=8):
         """Presses at the absolute point `start`, moves by `delta` in steps, releases:
-        once arrived() holds, where given (see drag_by_pointer)."""
+        once arrived() holds, where given (see drag_by_pointer). With `over`, the client
+        window pressed on, the motions wait until the program has handled the press, so
+        that a move it asks for there has begun."""
         drag_by_pointer(
             self.move_to,
             lambda: self.xdotool("mousedown", 1),
@@ -301,8 +303,27 @@ class TamzoSession(XSession):
             start,
             delta,
             arrived,
+            over and (lambda: self.handled(over)),
             steps,
         )
+
+    def handled(self, wid=None):
+        """Returns once the program's event loop has handled all that reached it so far:
+        the input already sent, say. The window manager's ping, answered by the loop."""
+        if wid is None:
+            wid = self.strip()
+        self.watch().ping(wid)
+
+    def let_tick(self, wid=None):
+        """Returns once the strip has had a tick since the call, for a count that stays
+        the same and so shows no tick: ticks come a second apart, one is due a second
+        from now, and the event loop answers a ping sent after that only once it has
+        run past the moment, where the due tick runs."""
+        due = time.monotonic() + 1.0
+        while time.monotonic() < due:
+            time.sleep(due - time.monotonic())
+        self.handled(wid)
+        self.handled(wid)
 
     def key(self, *keys):
         self.xdotool("key", "--delay", 30, *keys)

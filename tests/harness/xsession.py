@@ -52,7 +52,9 @@ def as_user(command, user):
     )
 
 
-def drag_by_pointer(move, press, release, start, delta, arrived=None, steps=8, timeout=30.0):
+def drag_by_pointer(
+    move, press, release, start, delta, arrived=None, pressed=None, steps=8, timeout=30.0
+):
     """Presses at the point `start`, moves by `delta` in steps and releases, through the
     functions `move(x, y)`, `press()` and `release()` of a session's pointer.
 
@@ -60,12 +62,15 @@ def drag_by_pointer(move, press, release, start, delta, arrived=None, steps=8, t
     move only once the program has asked for it on the press, and follows the motions
     from then on: motions that came before are the program's and move nothing. So while
     the window has not arrived the pointer steps aside and back, which gives the window
-    manager a motion to follow to the end point whenever it has taken the move."""
+    manager a motion to follow to the end point whenever it has taken the move.
+    `pressed()`, where given, returns once the program has handled the press."""
     x, y = start
     end = (x + delta[0], y + delta[1])
     move(x, y)
     press()
     try:
+        if pressed is not None:
+            pressed()
         for i in range(1, steps + 1):
             move(x + delta[0] * i // steps, y + delta[1] * i // steps)
         if arrived is not None:
