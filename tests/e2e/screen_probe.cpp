@@ -9,8 +9,10 @@
 //                                          child of the root) and the 107 x 12 pixels
 //                                          from the first cell's corner, RGB in hex
 //   pong <token> <monotonic s>             a window answered the ping of that token
+//   synced <token>                         every frame drawn before the sync is out
 // and takes one command per line on standard input:
 //   ping <window> <token>                  _NET_WM_PING to the window (its client id)
+//   sync <token>                           a round trip to the server, then "synced"
 // It ends at the end of its input. The times are CLOCK_MONOTONIC, Python's
 // time.monotonic().
 #include <X11/Xatom.h>
@@ -184,8 +186,15 @@ bool handleCommand(std::string &pending)
         pending.erase(0, end + 1);
         unsigned long window = 0;
         long token = 0;
-        if (std::sscanf(line.c_str(), "ping %lu %ld", &window, &token) == 2)
+        if (std::sscanf(line.c_str(), "ping %lu %ld", &window, &token) == 2) {
             ping(Window(window), token);
+        } else if (std::sscanf(line.c_str(), "sync %ld", &token) == 1) {
+            // The server reported whatever it drew before answering.
+            XSync(display, False);
+            handleEvents();
+            std::printf("synced %ld\n", token);
+            std::fflush(stdout);
+        }
     }
     return true;
 }

@@ -78,6 +78,8 @@ class ScreenProbe:
                     self.frames.append(Frame(int(fields[0]), float(fields[1]), cells))
                 elif kind == "pong":
                     self._pongs[int(fields[0])] = float(fields[1])
+                elif kind == "synced":
+                    self._pongs[int(fields[0])] = True
                 self._changed.notify_all()
         with self._changed:
             self._changed.notify_all()
@@ -127,6 +129,14 @@ class ScreenProbe:
         return self.wait_frame(
             lambda f: f.count is not None and accept(f.count), since, timeout, "the next count"
         )
+
+    def sync(self, timeout=30.0):
+        """Returns once every frame the server had drawn before the call is in
+        self.frames."""
+        token = next(self._tokens)
+        self._proc.stdin.write("sync %d\n" % token)
+        self._proc.stdin.flush()
+        self._wait(lambda: self._pongs.get(token), timeout, "the probe to catch up")
 
     def ping(self, wid, timeout=30.0):
         """Pings the client window `wid` and waits for its answer: the program's event
