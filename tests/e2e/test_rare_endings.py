@@ -81,7 +81,7 @@ class RareEndingsTest(e2e.TamzoTestCase):
         for round_ in range(rounds):
             with open(s.settings_path, "w") as f:
                 f.write(stored)
-            since = len(s.probe.frames)
+            since = len(s.screen_probe.frames)
             app = s.launch()
             e2e.poll(
                 lambda: caught_signals(app.pid) & caught_bits == caught_bits
@@ -98,8 +98,8 @@ class RareEndingsTest(e2e.TamzoTestCase):
             sent = time.monotonic()
             app.send_signal(getattr(signal, name))
             status = s.wait_exit(timeout=60)
-            s.probe.sync()
-            frames = s.probe.frames[since:]
+            s.screen_probe.sync()
+            frames = s.screen_probe.frames[since:]
             counted = [f for f in frames if f.count]
             where = (
                 "before the handlers"

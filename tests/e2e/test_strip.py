@@ -52,7 +52,7 @@ class StripTest(e2e.TamzoTestCase):
         # first frame the X server gets shows 0 alone.
         target = ahead(86400)
         s = self.start(settings=e2e.settings_text(target), watch=True)
-        first = s.probe.first_drawn()
+        first = s.screen_probe.first_drawn()
         self.assertEqual(
             first.cells,
             [e2e.UNLIT] * 11 + [0],
@@ -60,7 +60,7 @@ class StripTest(e2e.TamzoTestCase):
         )
 
         # Then the ticks count toward the target.
-        tick = s.probe.wait_frame(lambda f: f.count is not None and f.count > 0, what="a tick")
+        tick = s.screen_probe.wait_frame(lambda f: f.count is not None and f.count > 0, what="a tick")
         self.assert_on_time(tick, target, s)
 
     def test_count_follows_the_target(self):
@@ -69,7 +69,7 @@ class StripTest(e2e.TamzoTestCase):
         # Three ticks in a row, each on time and each a lower count than the last.
         shown = []
         for _ in range(3):
-            frame = s.probe.next_count(lambda c: c < shown[-1].count if shown else c > 0)
+            frame = s.screen_probe.next_count(lambda c: c < shown[-1].count if shown else c > 0)
             self.assert_on_time(frame, target, s)
             shown.append(frame)
 
@@ -78,8 +78,8 @@ class StripTest(e2e.TamzoTestCase):
         w = s.strip()
         s.let_tick(w)
         s.let_tick(w)
-        counts = {f.count for f in s.probe.frames if None not in f.cells}
-        self.assertEqual(counts, {0}, s.probe.frames)
+        counts = {f.count for f in s.screen_probe.frames if None not in f.cells}
+        self.assertEqual(counts, {0}, s.screen_probe.frames)
 
     def test_click_on_digits_opens_settings(self):
         s = self.start()
@@ -112,13 +112,13 @@ class StripTest(e2e.TamzoTestCase):
         s.wait_window(e2e.SETTINGS_TITLE)
         # Focus starts in the day field; two tabs reach the year.
         s.key("Tab", "Tab", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace")
-        typed = len(s.probe.frames)
+        typed = len(s.screen_probe.frames)
         s.type_text(str(start.year + 1))
 
         # The fields hold the moment of start, so the target is that moment a year on.
         # The count was 0 and the years typed on the way lie in the past: the first
         # tick that changes the strip is the one that reads the year typed.
-        frame = s.probe.wait_frame(lambda f: f.count is not None, since=typed, what="a tick")
+        frame = s.screen_probe.wait_frame(lambda f: f.count is not None, since=typed, what="a tick")
         elapsed = frame.when - s.launched_monotonic
         self.assertTrue(
             year_ahead - elapsed - 2 <= frame.count <= year_ahead,
@@ -128,7 +128,7 @@ class StripTest(e2e.TamzoTestCase):
         # Back to the year of start: the target is the start moment again, count 0.
         s.key("BackSpace", "BackSpace", "BackSpace", "BackSpace")
         s.type_text(str(start.year))
-        s.probe.next_count(lambda c: c == 0)
+        s.screen_probe.next_count(lambda c: c == 0)
 
     def test_31_april_counts_zero(self):
         year = time.localtime().tm_year + 1
@@ -213,7 +213,7 @@ class StripTest(e2e.TamzoTestCase):
                 if not moves:
                     # The release handled, and a tick after it drawn.
                     s.handled(w)
-                    s.probe.next_count()
+                    s.screen_probe.next_count()
                 self.assertEqual(s.frame_geometry(s.strip()).origin, where)
                 # A drag is no click: neither opens the settings.
                 self.assertEqual(s.find_windows(e2e.SETTINGS_TITLE, visible=False), [])

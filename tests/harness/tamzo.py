@@ -64,14 +64,14 @@ class TamzoSession(XSession):
         self.settings = settings
         self.user = user  # run the program as this user instead of the test's own
         self.app = None
-        self.probe = None
+        self.screen_probe = None
 
     def watch(self):
         """The screen probe on this display, started at the first call: it sees every
         frame of a strip from then on."""
-        if self.probe is None:
-            self.probe = ScreenProbe(self.env)
-        return self.probe
+        if self.screen_probe is None:
+            self.screen_probe = ScreenProbe(self.env)
+        return self.screen_probe
 
     # -- start and stop --
 
@@ -140,9 +140,9 @@ class TamzoSession(XSession):
     def stop(self):
         end_process(self.app)
         self.app = None
-        if self.probe is not None:
-            self.probe.stop()
-            self.probe = None
+        if self.screen_probe is not None:
+            self.screen_probe.stop()
+            self.screen_probe = None
         super().stop()
 
     def app_stderr(self):
@@ -304,7 +304,7 @@ class TamzoSession(XSession):
             delta,
             arrived,
             over and (lambda: self.handled(over)),
-            steps,
+            steps=steps,
         )
 
     def handled(self, wid=None):

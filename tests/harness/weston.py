@@ -228,7 +228,7 @@ class WestonSession(CompositorSession):
             start,
             delta,
             arrived,
-            steps,
+            steps=steps,
         )
         self.park()
 
