@@ -9,10 +9,15 @@
 //                                          child of the root) and the 107 x 12 pixels
 //                                          from the first cell's corner, RGB in hex
 //   pong <token> <monotonic s>             a window answered the ping of that token
-//   synced <token>                         every frame drawn before the sync is out
+//   synced <token>                         every frame drawn before the sync is out, or
+//                                          the window manager has handled all it was
+//                                          sent before the wm-sync
 // and takes one command per line on standard input:
 //   ping <window> <token>                  _NET_WM_PING to the window (its client id)
 //   sync <token>                           a round trip to the server, then "synced"
+//   wm-sync <token>                        a round trip to the window manager (it sets
+//                                          the frame extents a window asks for), then
+//                                          "synced"
 // It ends at the end of its input. The times are CLOCK_MONOTONIC, Python's
 // time.monotonic().
 #include <X11/Xatom.h>
@@ -46,7 +51,9 @@ struct Top {
 Display *display = nullptr;
 Window root = 0;
 std::map<Window, Top> tops;
-Atom wmProtocols = 0, netWmPing = 0;
+Atom wmProtocols = 0, netWmPing = 0, requestExtents = 0, frameExtents = 0;
+// The windows that asked the window manager for their frame extents, by token.
+std::map<Window, long> wmSyncs;
 int damageEvent = 0;
 
 double monotonic()
@@ -148,6 +155,15 @@ void handleEvents()
         case DestroyNotify:
             tops.erase(ev.xdestroywindow.window);
             break;
+        case PropertyNotify:
+            if (auto it = wmSyncs.find(ev.xproperty.window);
+                it != wmSyncs.end() && ev.xproperty.atom == frameExtents) {
+                std::printf("synced %ld\n", it->second);
+                std::fflush(stdout);
+                XDestroyWindow(display, it->first);
+                wmSyncs.erase(it);
+            }
+            break;
         case ClientMessage:
             // The answer goes to the root window, where this probe listens too.
             if (ev.xclient.message_type == wmProtocols && Atom(ev.xclient.data.l[0]) == netWmPing &&
@@ -188,6 +204,20 @@ bool handleCommand(std::string &pending)
         long token = 0;
         if (std::sscanf(line.c_str(), "ping %lu %ld", &window, &token) == 2) {
             ping(Window(window), token);
+        } else if (std::sscanf(line.c_str(), "wm-sync %ld", &token) == 1) {
+            // The window manager handles its requests in the order they come: once it has
+            // answered this one, it has handled those sent to it before.
+            const Window w = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+            XSelectInput(display, w, PropertyChangeMask);
+            XEvent ev{};
+            ev.xclient.type = ClientMessage;
+            ev.xclient.window = w;
+            ev.xclient.message_type = requestExtents;
+            ev.xclient.format = 32;
+            XSendEvent(display, root, False, SubstructureNotifyMask | SubstructureRedirectMask,
+                       &ev);
+            XFlush(display);
+            wmSyncs[w] = token;
         } else if (std::sscanf(line.c_str(), "sync %ld", &token) == 1) {
             // The server reported whatever it drew before answering.
             XSync(display, False);
@@ -216,6 +246,8 @@ int main()
     }
     wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
     netWmPing = XInternAtom(display, "_NET_WM_PING", False);
+    requestExtents = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    frameExtents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
     // Qt answers a ping on the root window for StructureNotify, window managers for
     // SubstructureRedirect (which only one client may hold).
     XSelectInput(display, root, SubstructureNotifyMask | StructureNotifyMask);

@@ -138,6 +138,14 @@ class ScreenProbe:
         self._proc.stdin.flush()
         self._wait(lambda: self._pongs.get(token), timeout, "the probe to catch up")
 
+    def wm_sync(self, timeout=30.0):
+        """Returns once the window manager has handled all it was sent before the call:
+        it answers a request for a window's frame extents, in its turn."""
+        token = next(self._tokens)
+        self._proc.stdin.write("wm-sync %d\n" % token)
+        self._proc.stdin.flush()
+        self._wait(lambda: self._pongs.get(token), timeout, "the window manager's answer")
+
     def ping(self, wid, timeout=30.0):
         """Pings the client window `wid` and waits for its answer: the program's event
         loop has handled everything that reached it before. Returns the moment of the

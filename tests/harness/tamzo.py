@@ -294,8 +294,9 @@ class TamzoSession(XSession):
     def drag(self, start, delta, arrived=None, over=None, steps=8):
         """Presses at the absolute point `start`, moves by `delta` in steps, releases:
         once arrived() holds, where given (see drag_by_pointer). With `over`, the client
-        window pressed on, the motions wait until the program has handled the press, so
-        that a move it asks for there has begun."""
+        window pressed on, the motions wait until the program has handled the press and
+        the window manager what the program asked of it then, so that a move asked for
+        there has begun."""
         drag_by_pointer(
             self.move_to,
             lambda: self.xdotool("mousedown", 1),
@@ -303,16 +304,20 @@ class TamzoSession(XSession):
             start,
             delta,
             arrived,
-            over and (lambda: self.handled(over)),
+            over and (lambda: self.handled(over, window_manager=True)),
             steps=steps,
         )
 
-    def handled(self, wid=None):
+    def handled(self, wid=None, window_manager=False):
         """Returns once the program's event loop has handled all that reached it so far:
-        the input already sent, say. The window manager's ping, answered by the loop."""
+        the input already sent, say (the window manager's ping, answered by the loop);
+        with `window_manager`, once the window manager too has handled what the program
+        asked of it by then."""
         if wid is None:
             wid = self.strip()
         self.watch().ping(wid)
+        if window_manager and self.wm:
+            self.watch().wm_sync()
 
     def let_tick(self, wid=None):
         """Returns once the strip has had a tick since the call, for a count that stays
