@@ -1,7 +1,8 @@
 """What the end-to-end tests, bench/compare and the screenshot scripts share: a private
 X session (xsession), Tamzo started and driven on it (tamzo), the layout of its windows
-(layout), screenshots and the number in the LED cells (screen), the settings file
-(settings); and the Wayland sessions, each imported on its own: what they share
+(layout), screenshots and the number in the LED cells (screen), each frame of the
+strip as the X server gets it and the program's answer to a ping (probe), the settings
+file (settings); and the Wayland sessions, each imported on its own: what they share
 (compositor) and weston, mutter and sway with XWayland (weston, mutter, sway).
 
 The package lives in tests/; whoever runs a program that imports it puts that folder
