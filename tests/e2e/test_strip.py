@@ -125,10 +125,13 @@ class StripTest(e2e.TamzoTestCase):
             "count %d, a year is %d, %.1f s since launch" % (frame.count, year_ahead, elapsed),
         )
 
-        # Back to the year of start: the target is the start moment again, count 0.
+        # Back to the year of start: the target is the start moment again, count 0 from
+        # the first tick after the keys were handled.
         s.key("BackSpace", "BackSpace", "BackSpace", "BackSpace")
         s.type_text(str(start.year))
-        s.screen_probe.next_count(lambda c: c == 0)
+        s.handled(w)
+        s.let_tick(w)
+        self.assertEqual(s.read_count(w), 0)
 
     def test_31_april_counts_zero(self):
         year = time.localtime().tm_year + 1
