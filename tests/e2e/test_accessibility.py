@@ -21,6 +21,7 @@ from harness import (
     DIGITS_POINT,
     OK_BUTTON,
     SETTINGS_TITLE,
+    TARGET_KEYS,
     TamzoSession,
     TamzoTestCase,
     end_process,
@@ -358,7 +359,7 @@ class AccessibilityTest(TamzoTestCase):
         with open(s.settings_path) as f:
             keys = parse_ini(f.read()).get("Tamzo", {})
         self.assertEqual((keys.get("Left"), keys.get("Top")), ("300", "200"))
-        stored = tuple(int(keys[k]) for k in ("Year", "Month", "Day", "Hour", "Min", "Sec"))
+        stored = tuple(int(keys[k]) for k in TARGET_KEYS)
         self.assertEqual(stored, target)
         self.assertEqual(keys.get("OnTop"), "0")
 

@@ -11,7 +11,7 @@ import unittest
 
 import harness as e2e
 
-KEYS = {"Year", "Month", "Day", "Hour", "Min", "Sec", "OnTop", "Left", "Top"}
+KEYS = set(e2e.SETTINGS_KEYS)
 STORED = (2031, 1, 2, 3, 4, 5)
 PLACE = (640, 520)  # clear of the settings dialog, which must not hide the count
 
@@ -101,7 +101,7 @@ class EndingsTest(e2e.TamzoTestCase):
     def assert_saved(self, s, day):
         keys = self.read_keys(s)
         self.assertEqual(set(keys), KEYS, keys)
-        want = dict(zip(("Year", "Month", "Day", "Hour", "Min", "Sec"), STORED))
+        want = dict(zip(e2e.TARGET_KEYS, STORED))
         want.update(Day=day, OnTop=0, Left=PLACE[0], Top=PLACE[1])
         self.assertEqual({k: int(v) for k, v in keys.items()}, want)
 
@@ -230,12 +230,11 @@ class EndingsTest(e2e.TamzoTestCase):
         s.launch()
         w = s.strip()
         g = s.geometry(w)
-        s.drag((g.x + e2e.TITLE_POINT[0], g.y + e2e.TITLE_POINT[1]), (-57, 131))
         where = (PLACE[0] - 57, PLACE[1] + 131)
-        e2e.poll(
+        s.drag(
+            (g.x + e2e.TITLE_POINT[0], g.y + e2e.TITLE_POINT[1]),
+            (-57, 131),
             lambda: s.frame_geometry(s.strip()).origin == where,
-            timeout=30,
-            what=lambda: "the strip at %s to move to %s" % (s.frame_geometry(s.strip()), where),
         )
         s.click_in(s.strip(), e2e.CLOSE_POINT)
         self.assertEqual(s.wait_exit(timeout=30), 0)
@@ -247,10 +246,12 @@ class EndingsTest(e2e.TamzoTestCase):
         w = s.strip()
         # Out from under the place where the dialog opens.
         g = s.geometry(w)
-        s.drag((g.x + e2e.TITLE_POINT[0], g.y + e2e.TITLE_POINT[1]), (400, 300))
         where = (g.x + 400, g.y + 300)
-        e2e.poll(lambda: s.frame_geometry(s.strip()).origin == where, timeout=30,
-                 what="the strip to move to %s" % (where,))
+        s.drag(
+            (g.x + e2e.TITLE_POINT[0], g.y + e2e.TITLE_POINT[1]),
+            (400, 300),
+            lambda: s.frame_geometry(s.strip()).origin == where,
+        )
         s.click_in(w, e2e.DIGITS_POINT)
         d = s.wait_window(e2e.SETTINGS_TITLE)
         s.click_in(w, e2e.CLOSE_POINT)

@@ -1,7 +1,6 @@
 #!/usr/bin/env python3
 """The strip's raised frame and its black surface, read back pixel for pixel."""
 
-import time
 import unittest
 
 import harness as e2e
@@ -79,7 +78,7 @@ class FrameTest(e2e.TamzoTestCase):
             return not mismatches(s.screenshot(), s.geometry(w).origin)
 
         try:
-            e2e.poll(clean, timeout=5, interval=0.2, what="the strip's frame")
+            e2e.poll(clean, timeout=30, interval=0.2, what="the strip's frame")
         except TimeoutError:
             w = wid or s.strip()
             wrong = mismatches(s.screenshot(), s.geometry(w).origin)
@@ -114,7 +113,7 @@ class FrameTest(e2e.TamzoTestCase):
         s.click_in(s.strip(), e2e.DIGITS_POINT)
         d = s.wait_window(e2e.SETTINGS_TITLE)
         s.click_in(d, e2e.ON_TOP_BOX)
-        time.sleep(0.2)
+        s.handled(d)
         s.click_in(d, e2e.OK_BUTTON)
         s.wait_window_gone(e2e.SETTINGS_TITLE)
         e2e.poll(
@@ -127,11 +126,11 @@ class FrameTest(e2e.TamzoTestCase):
     def test_frame_after_a_drag(self):
         s = self.start()
         g = s.geometry(s.strip())
-        s.drag((g.x + 60, g.y + 13), (-100, 120))  # on the black between title and digits
-        e2e.poll(
+        # On the black between title and digits.
+        s.drag(
+            (g.x + 60, g.y + 13),
+            (-100, 120),
             lambda: s.frame_geometry(s.strip()).origin == (g.x - 100, g.y + 120),
-            timeout=5,
-            what="the strip to move",
         )
         self.assert_strip_drawn(s)
 

@@ -5,14 +5,13 @@ in it, driven by mutter's own pointer.
 mutter's X window manager honours the place the strip asks for, keeps it above
 others when "Always on top" is on, and moves it when the strip hands it a drag."""
 
-import time
 import unittest
 
 import harness as e2e
 from harness import mutter
 from harness.compositor import ahead, plausible
 
-START = (226, 244)  # (1024 - 120) div 4, (768 - 36) div 3
+START = e2e.START_PLACE
 STORED = (300, 200)
 DRAG = (40, 30)
 ABOVE = "_NET_WM_STATE_ABOVE"
@@ -38,14 +37,13 @@ class MutterTest(mutter.MutterTestCase):
                 fields, target = ahead()
                 s = self.start(settings=e2e.settings_text(fields, left=left, top=top))
                 s.launch()
-                since = time.time()
                 w = s.wait_x_window(e2e.STRIP_TITLE)
                 e2e.poll(at(s, w, where), timeout=30, what=where_is(s, w, where))
                 self.assertEqual(s.x_geometry(w)[2:], e2e.STRIP_SIZE)
                 count = e2e.poll(
                     lambda: s.window_count(w), timeout=30, interval=0.2, what="a count"
                 )
-                self.assertTrue(plausible(count, target, since), count)
+                self.assertTrue(plausible(count, target, s.launched_at), count)
                 s.stop()
 
     def test_on_top_keeps_the_strip_above_an_active_window(self):

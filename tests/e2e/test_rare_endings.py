@@ -17,7 +17,6 @@ import harness as e2e
 
 STORED = (2031, 1, 2, 3, 4, 5)
 PLACE = (300, 200)
-KEY_ORDER = ("Year", "Month", "Day", "Hour", "Min", "Sec", "OnTop", "Left", "Top")
 
 
 def caught_signals(pid):
@@ -52,13 +51,6 @@ class BusyLoops:
             proc.wait()
 
 
-def tamzo_section(dialog, place, extra=""):
-    """A [Tamzo] section with all nine keys in the order the program writes them:
-    `dialog` is (year, month, day, hour, min, sec, ontop), `place` (left, top)."""
-    values = tuple(dialog) + tuple(place)
-    return "[Tamzo]\n" + "".join("%s=%d\n" % kv for kv in zip(KEY_ORDER, values)) + extra
-
-
 class RareEndingsTest(e2e.TamzoTestCase):
     def read_file(self, s):
         with open(s.settings_path) as f:
@@ -69,9 +61,15 @@ class RareEndingsTest(e2e.TamzoTestCase):
         # the normal exit, and a strip the window manager had not placed yet keeps its
         # place. The machine is kept busy and the window manager runs at the lowest
         # priority, so the strip often waits for its place when the signal comes.
-        rounds, time_limit = 60, 300
-        stored = tamzo_section(STORED + (0,), PLACE)
-        s = self.start(launch=False)
+        #
+        # The window aimed at lies after the handlers and before the first tick. Each
+        # round records where its signal landed: before the handlers (the three are not
+        # all in /proc's SigCgt just before the signal), after the first tick (the
+        # screen probe saw the strip show a count, which only a tick draws: the target
+        # lies years ahead and 0 stands until then), or in between.
+        rounds, aimed_at_least = 40, 20
+        stored = e2e.tamzo_section(STORED + (0,), PLACE)
+        s = self.start(launch=False, watch=True)
         loops = BusyLoops(os.cpu_count() or 2)
         self.addCleanup(loops.stop)
         os.setpriority(os.PRIO_PROCESS, s.openbox.pid, 19)
@@ -79,11 +77,11 @@ class RareEndingsTest(e2e.TamzoTestCase):
         names = ("SIGTERM", "SIGHUP", "SIGINT")
         # All three: they are caught one after another, microseconds apart.
         caught_bits = sum(1 << (getattr(signal, name) - 1) for name in names)
-        outcomes = []
-        deadline = time.monotonic() + time_limit
-        while len(outcomes) < rounds and time.monotonic() < deadline:
+        record = []
+        for round_ in range(rounds):
             with open(s.settings_path, "w") as f:
                 f.write(stored)
+            since = len(s.screen_probe.frames)
             app = s.launch()
             e2e.poll(
                 lambda: caught_signals(app.pid) & caught_bits == caught_bits
@@ -92,30 +90,56 @@ class RareEndingsTest(e2e.TamzoTestCase):
                 interval=0.001,
                 what="the program to catch its signals",
             )
-            # The moment is the provocation: anywhere in the strip's first 300 ms.
-            time.sleep(rng.uniform(0, 0.3))
-            name = names[len(outcomes) % len(names)]
+            # The moment is the provocation: anywhere in the strip's first 1.2 s, mostly
+            # before its first tick (a second after the strip is made), some after it.
+            time.sleep(rng.uniform(0, 1.2))
+            name = names[round_ % len(names)]
+            handled = caught_signals(app.pid) & caught_bits == caught_bits
+            sent = time.monotonic()
             app.send_signal(getattr(signal, name))
             status = s.wait_exit(timeout=60)
-            text = self.read_file(s)
-            if status != 0 or text != stored:
-                outcomes.append((name, status, text))
-            else:
-                outcomes.append(None)
-        failed = [o for o in outcomes if o]
-        self.assertGreaterEqual(len(outcomes), 20, "too few rounds in the time")
-        self.assertEqual(failed, [], "%d of %d rounds" % (len(failed), len(outcomes)))
+            s.screen_probe.sync()
+            frames = s.screen_probe.frames[since:]
+            counted = [f for f in frames if f.count]
+            where = (
+                "before the handlers"
+                if not handled
+                else "after the first tick" if counted else "before the first tick"
+            )
+            kept = status == 0 and self.read_file(s) == stored
+
+            def ms(when):
+                return "%.0f" % ((when - s.launched_monotonic) * 1000) if when else "-"
+
+            record.append(
+                dict(
+                    round=round_ + 1,
+                    signal=name,
+                    where=where,
+                    sent_ms=ms(sent),
+                    first_frame_ms=ms(frames[0].when if frames else None),
+                    tick_ms=ms(counted[0].when if counted else None),
+                    status=status,
+                    kept=kept,
+                )
+            )
+        print("\nstart-up signal rounds (ms since the launch):")
+        for r in record:
+            print("  %(round)2d %(signal)-7s %(where)-21s sent %(sent_ms)5s  first frame "
+                  "%(first_frame_ms)5s  first tick %(tick_ms)5s  exit %(status)s  kept %(kept)s" % r)
+        tally = {}
+        for r in record:
+            tally[r["where"]] = tally.get(r["where"], 0) + 1
+        print("  " + ", ".join("%s: %d" % kv for kv in sorted(tally.items())))
+
+        self.assertEqual([r for r in record if not r["kept"]], [], "rounds that lost the place")
+        aimed = tally.get("before the first tick", 0)
+        self.assertGreaterEqual(aimed, aimed_at_least, "too few rounds in the aimed window")
 
     def start_copy(self, s, known):
         """Starts one more copy of the program in the session's folder, as the user
         nobody, and waits for its strip."""
-        proc = subprocess.Popen(
-            ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", s.binary],
-            cwd=os.path.join(s.folder, "home"),
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-            env=dict(s._env, QT_QPA_PLATFORM="xcb"),
-        )
+        proc = s.start_copy("nobody")
         self.addCleanup(e2e.end_process, proc)
         w = s.wait_new_window(e2e.STRIP_TITLE, known, timeout=60)
         known.add(w)
@@ -141,9 +165,9 @@ class RareEndingsTest(e2e.TamzoTestCase):
         b = ((2032, 1, 2, 3, 4, 5, 0), (10, 20))
         before = "; settings\n[Before]\n" + "".join("K%d=%s\n" % (i, "b" * i) for i in range(40))
         after = "[After]\n" + "".join("K%d=%s\n" % (i, "a" * i) for i in range(40))
-        middle = tamzo_section((2035, 6, 15, 12, 30, 30, 0), (500, 400))
+        middle = e2e.tamzo_section((2035, 6, 15, 12, 30, 30, 0), (500, 400))
         whole = {
-            before + tamzo_section(d[0], p[1]) + after: (name_d, name_p)
+            before + e2e.tamzo_section(d[0], p[1]) + after: (name_d, name_p)
             for name_d, d in (("a", a), ("b", b))
             for name_p, p in (("a", a), ("b", b))
         }
@@ -158,7 +182,7 @@ class RareEndingsTest(e2e.TamzoTestCase):
                 # Each copy reads its own values at start; the file is rewritten in
                 # place, so it stays the user's.
                 with open(s.settings_path, "w") as f:
-                    f.write(tamzo_section(dialog, place))
+                    f.write(e2e.tamzo_section(dialog, place))
                 copies.append(self.start_copy(s, known))
             with open(s.settings_path, "w") as f:
                 f.write(before + middle + after)
@@ -183,7 +207,7 @@ class RareEndingsTest(e2e.TamzoTestCase):
         # signal while one is open closes it, no further box comes, and the run ends.
         for boxes_answered in (0, 1):
             with self.subTest(boxes_answered=boxes_answered):
-                original = tamzo_section(STORED + (0,), PLACE)
+                original = e2e.tamzo_section(STORED + (0,), PLACE)
                 s = self.start(settings=original)
                 w = s.strip()
                 os.chmod(s.settings_path, 0o444)  # refused without its write bit, for root too

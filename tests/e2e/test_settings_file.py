@@ -11,8 +11,8 @@ import unittest
 
 import harness as e2e
 
-KEYS = ("Year", "Month", "Day", "Hour", "Min", "Sec", "OnTop", "Left", "Top")
-TARGET_KEYS = KEYS[:6]
+KEYS = e2e.SETTINGS_KEYS
+TARGET_KEYS = e2e.TARGET_KEYS
 
 
 def decimal(text):
@@ -106,8 +106,8 @@ class SettingsFileTest(e2e.TamzoTestCase):
         s = self.start()
         w = s.strip()
         shown = time.time()
-        self.assertEqual(s.frame_geometry(w).origin, (226, 244))
-        time.sleep(1.2)  # past a tick: the file is touched only at exit
+        self.assertEqual(s.frame_geometry(w).origin, e2e.START_PLACE)
+        s.let_tick(w)  # the file is touched only at exit
         self.assertFalse(os.path.exists(s.settings_path))
 
         data = self.close_and_read(s, w)
@@ -159,8 +159,8 @@ class SettingsFileTest(e2e.TamzoTestCase):
                 shown = time.time()
                 self.assertEqual("_NET_WM_STATE_ABOVE" in s.net_wm_state(w), on_top)
                 # Both targets lie in the past.
-                s.wait_count(lambda c: c == 0, timeout=3, wid=w)
-                time.sleep(1.2)
+                s.wait_count(lambda c: c == 0, timeout=30, wid=w)
+                s.let_tick(w)
                 self.assertEqual(s.read_count(w), 0)
 
                 values = {k: decimal(v) for k, v in section_lines(self.close_and_read(s, w))}

@@ -18,30 +18,24 @@ def ahead(seconds):
     return e2e.local_fields(int(time.time()) + seconds)
 
 
-def shown_bounds(fields, before, after, late=1.5):
-    """The range of counts a tick may have written for the target `fields` (a local
-    wall-clock reading) when the screen was read between the epoch times `before`
-    and `after`: the last tick came at most one interval (plus some lateness)
-    before. The count is the time that really passes, so a daylight-saving change
-    on the way counts as the hour it is."""
-    instant = time.mktime(tuple(fields) + (0, 0, -1))
-    return round(instant - after) - 1, round(instant - before + late) + 1
-
-
-def within(count, fields, before, after):
-    low, high = shown_bounds(fields, before, after)
-    return low <= count <= high
+def epoch_to_monotonic(when):
+    """An epoch time on time.monotonic()'s scale, where the screen probe's frames are."""
+    return when - time.time() + time.monotonic()
 
 
 class StripTest(e2e.TamzoTestCase):
-    def read_count_timed(self, s, wid):
-        before = time.time()
-        count = s.read_count(wid)
-        after = time.time()
-        return count, before, after
+    def assert_on_time(self, frame, fields, s):
+        """The count a frame shows is the time left to the target `fields` (a local
+        wall-clock reading), rounded, at the moment of a tick: one that came after the
+        launch and before the server had the frame. A daylight-saving change on the way
+        counts as the hour it is."""
+        instant = epoch_to_monotonic(time.mktime(tuple(fields) + (0, 0, -1)))
+        low = round(instant - frame.when) - 1
+        high = round(instant - s.launched_monotonic) + 1
+        self.assertTrue(low <= frame.count <= high, "%s not in [%d, %d]" % (frame, low, high))
 
     def test_start_position_and_size(self):
-        for screen, position in (((1024, 768), (226, 244)), ((800, 600), (170, 188))):
+        for screen, position in e2e.START_PLACES.items():
             with self.subTest(screen=screen):
                 s = self.start(screen=screen)
                 w = s.strip()
@@ -54,45 +48,38 @@ class StripTest(e2e.TamzoTestCase):
                 s.stop()
 
     def test_shows_zero_in_the_first_second(self):
-        # The target lies a day ahead, yet nothing is counted before the first tick.
+        # The target lies a day ahead, yet nothing is counted before the first tick: the
+        # first frame the X server gets shows 0 alone.
         target = ahead(86400)
-        s = self.start(settings=e2e.settings_text(target))
-        w = s.strip()
-        origin = s.geometry(w).origin
-        while True:
-            taken = time.time()
-            cells = e2e.read_cells(s.screenshot(), origin)
-            if None not in cells:
-                break
-            if taken - s.launched_at > 0.9:
-                self.skipTest("the strip was not painted within 0.9 s of launch")
-        if taken - s.launched_at > 0.9:
-            self.skipTest("the screen was read %.2f s after launch" % (taken - s.launched_at))
-        self.assertEqual(cells, [e2e.UNLIT] * 11 + [0])
+        s = self.start(settings=e2e.settings_text(target), watch=True)
+        first = s.screen_probe.first_drawn()
+        self.assertEqual(
+            first.cells,
+            [e2e.UNLIT] * 11 + [0],
+            "first frame %.3f s after launch" % (first.when - s.launched_monotonic),
+        )
 
         # Then the ticks count toward the target.
-        count = s.wait_count(lambda c: c > 0, timeout=5)
-        self.assertGreater(count, 80000)
+        tick = s.screen_probe.wait_frame(lambda f: f.count is not None and f.count > 0, what="a tick")
+        self.assert_on_time(tick, target, s)
 
     def test_count_follows_the_target(self):
         target = ahead(7654)
-        s = self.start(settings=e2e.settings_text(target))
-        w = s.strip()
-        s.wait_count(lambda c: c > 0, timeout=5, wid=w)
-
-        first, before, after = self.read_count_timed(s, w)
-        self.assertTrue(within(first, target, before, after), first)
-
-        time.sleep(2.5)  # the count must move on with the clock
-        second, before, after = self.read_count_timed(s, w)
-        self.assertTrue(within(second, target, before, after), second)
-        self.assertTrue(1 <= first - second <= 4, "%s then %s" % (first, second))
+        s = self.start(settings=e2e.settings_text(target), watch=True)
+        # Three ticks in a row, each on time and each a lower count than the last.
+        shown = []
+        for _ in range(3):
+            frame = s.screen_probe.next_count(lambda c: c < shown[-1].count if shown else c > 0)
+            self.assert_on_time(frame, target, s)
+            shown.append(frame)
 
     def test_no_settings_file_counts_zero(self):
-        s = self.start()
+        s = self.start(watch=True)
         w = s.strip()
-        time.sleep(1.5)  # past the first ticks
-        self.assertEqual(s.read_count(w), 0)
+        s.let_tick(w)
+        s.let_tick(w)
+        counts = {f.count for f in s.screen_probe.frames if None not in f.cells}
+        self.assertEqual(counts, {0}, s.screen_probe.frames)
 
     def test_click_on_digits_opens_settings(self):
         s = self.start()
@@ -100,7 +87,7 @@ class StripTest(e2e.TamzoTestCase):
         s.click_in(w, e2e.DIGITS_POINT)
         d = s.wait_window(e2e.SETTINGS_TITLE)
         frame = s.frame_geometry(d)
-        self.assertEqual(frame.origin, (1024 // 4, 768 // 4))
+        self.assertEqual(frame.origin, (256, 192))
         self.assertEqual(s.geometry(d).size, e2e.SETTINGS_SIZE)
         # A caption bar above the client, and the window asks for no close box.
         extents = s.frame_extents(d)
@@ -114,7 +101,7 @@ class StripTest(e2e.TamzoTestCase):
         self.assertFalse(functions & 1, "all functions allowed: " + hints)  # MWM_FUNC_ALL
 
     def test_typed_year_counts_at_next_tick(self):
-        s = self.start(settings=e2e.settings_text(**CLEAR))
+        s = self.start(settings=e2e.settings_text(**CLEAR), watch=True)
         w = s.strip()
         start = datetime.date.fromtimestamp(s.launched_at)
         if (start.month, start.day) == (2, 29):
@@ -125,22 +112,26 @@ class StripTest(e2e.TamzoTestCase):
         s.wait_window(e2e.SETTINGS_TITLE)
         # Focus starts in the day field; two tabs reach the year.
         s.key("Tab", "Tab", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace")
+        typed = len(s.screen_probe.frames)
         s.type_text(str(start.year + 1))
-        typed = time.time()
 
         # The fields hold the moment of start, so the target is that moment a year on.
-        count = s.wait_count(lambda c: c > 31_000_000, timeout=3)
-        elapsed = time.time() - s.launched_at
+        # The count was 0 and the years typed on the way lie in the past: the first
+        # tick that changes the strip is the one that reads the year typed.
+        frame = s.screen_probe.wait_frame(lambda f: f.count is not None, since=typed, what="a tick")
+        elapsed = frame.when - s.launched_monotonic
         self.assertTrue(
-            year_ahead - elapsed - 2 <= count <= year_ahead,
-            "count %d, a year is %d, %.1f s since launch" % (count, year_ahead, elapsed),
+            year_ahead - elapsed - 2 <= frame.count <= year_ahead,
+            "count %d, a year is %d, %.1f s since launch" % (frame.count, year_ahead, elapsed),
         )
-        self.assertLess(time.time() - typed, 3)
 
-        # Back to the year of start: the target is the start moment again, count 0.
+        # Back to the year of start: the target is the start moment again, count 0 from
+        # the first tick after the keys were handled.
         s.key("BackSpace", "BackSpace", "BackSpace", "BackSpace")
         s.type_text(str(start.year))
-        s.wait_count(lambda c: c == 0, timeout=3)
+        s.handled(w)
+        s.let_tick(w)
+        self.assertEqual(s.read_count(w), 0)
 
     def test_31_april_counts_zero(self):
         year = time.localtime().tm_year + 1
@@ -153,13 +144,13 @@ class StripTest(e2e.TamzoTestCase):
         s.wait_window(e2e.SETTINGS_TITLE)
         s.key("End", "BackSpace", "BackSpace")  # focus starts in the day field
         s.type_text("31")
-        s.wait_count(lambda c: c == 0, timeout=4, wid=w)
+        s.wait_count(lambda c: c == 0, timeout=30, wid=w)
 
         # 31 lies within the day field's range: OK keeps it, and the count stays 0.
         d = s.wait_window(e2e.SETTINGS_TITLE)
         s.click_in(d, e2e.OK_BUTTON)
         s.wait_window_gone(e2e.SETTINGS_TITLE)
-        time.sleep(1.2)
+        s.let_tick(w)
         self.assertEqual(s.read_count(w), 0)
 
         # 30 April of that year is a real date again.
@@ -169,9 +160,14 @@ class StripTest(e2e.TamzoTestCase):
         s.key("End", "BackSpace", "BackSpace")
         s.type_text("30")
         # Typed one key at a time: day 3 may count for a tick before day 30 does.
-        count = s.wait_count(
-            lambda c: within(c, target, time.time() - 1, time.time()), timeout=4, wid=w)
-        self.assertTrue(count > 0)
+        # The count is read before the clock: what a tick wrote is never less than the
+        # time left then.
+        instant = time.mktime(tuple(target) + (0, 0, -1))
+        s.wait_count(
+            lambda c: round(instant - time.time()) - 1 <= c <= round(instant - s.launched_at) + 1,
+            timeout=30,
+            wid=w,
+        )
 
     def test_always_on_top_follows_ok(self):
         s = self.start()
@@ -184,7 +180,7 @@ class StripTest(e2e.TamzoTestCase):
                 d = s.wait_window(e2e.SETTINGS_TITLE)
                 s.click_in(d, e2e.ON_TOP_BOX)
                 # Ticking alone changes nothing; OK applies it.
-                time.sleep(0.3)
+                s.handled(d)
                 self.assertEqual("_NET_WM_STATE_ABOVE" in s.net_wm_state(w), not tick)
                 s.click_in(d, e2e.OK_BUTTON)
                 s.wait_window_gone(e2e.SETTINGS_TITLE)
@@ -192,13 +188,13 @@ class StripTest(e2e.TamzoTestCase):
                 def settled():
                     strip = s.strip()
                     above = "_NET_WM_STATE_ABOVE" in s.net_wm_state(strip)
-                    return above == tick and s.frame_geometry(strip).origin == (226, 244)
+                    return above == tick and s.frame_geometry(strip).origin == e2e.START_PLACE
 
-                e2e.poll(settled, timeout=5, what="the above state %s at (226, 244)" % tick)
+                e2e.poll(settled, timeout=30, what="the above state %s at its start" % tick)
                 w = s.strip()
 
     def test_drag_moves_by_the_surface_only(self):
-        s = self.start()
+        s = self.start(settings=e2e.settings_text(ahead(5000)), watch=True)
         where = s.frame_geometry(s.strip()).origin
         # Window points: what a press-drag there does to the strip.
         cases = (
@@ -211,21 +207,19 @@ class StripTest(e2e.TamzoTestCase):
         )
         for name, point, moves in cases:
             with self.subTest(press=name):
-                g = s.geometry(s.strip())
-                s.drag((g.x + point[0], g.y + point[1]), (40, 30))
+                w = s.strip()
+                g = s.geometry(w)
                 if moves:
                     where = (where[0] + 40, where[1] + 30)
-                    e2e.poll(
-                        lambda: s.frame_geometry(s.strip()).origin == where,
-                        timeout=5,
-                        what=lambda: "the strip at %s to move to %s"
-                        % (s.frame_geometry(s.strip()), where),
-                    )
-                else:
-                    time.sleep(0.5)
-                    self.assertEqual(s.frame_geometry(s.strip()).origin, where)
+                arrived = lambda: s.frame_geometry(s.strip()).origin == where
+                s.drag((g.x + point[0], g.y + point[1]), (40, 30), arrived if moves else None, w)
+                if not moves:
+                    # The release handled, and a tick after it drawn.
+                    s.handled(w)
+                    s.screen_probe.next_count()
+                self.assertEqual(s.frame_geometry(s.strip()).origin, where)
                 # A drag is no click: neither opens the settings.
-                self.assertEqual(s.find_windows(e2e.SETTINGS_TITLE), [])
+                self.assertEqual(s.find_windows(e2e.SETTINGS_TITLE, visible=False), [])
 
     def test_minimise_glyph_iconifies(self):
         s = self.start()
@@ -247,15 +241,13 @@ class StripTest(e2e.TamzoTestCase):
         with open(s.settings_path) as f:
             keys = e2e.parse_ini(f.read()).get("Tamzo", {})
         self.assertEqual((keys.get("Left"), keys.get("Top")), ("226", "244"))
-        self.assertEqual(
-            set(keys), {"Left", "Top", "Year", "Month", "Day", "Hour", "Min", "Sec", "OnTop"}
-        )
+        self.assertEqual(set(keys), set(e2e.SETTINGS_KEYS))
 
     def test_high_dpi_keeps_pixel_sizes(self):
         s = self.start(dpi=192)
         w = s.strip()
         self.assertEqual(s.frame_geometry(w).size, e2e.STRIP_SIZE)
-        self.assertEqual(s.geometry(w).origin, (226, 244))
+        self.assertEqual(s.geometry(w).origin, e2e.START_PLACE)
         self.assertEqual(s.read_count(w), 0)
         s.click_in(w, e2e.DIGITS_POINT)
         d = s.wait_window(e2e.SETTINGS_TITLE)

@@ -7,7 +7,6 @@ place it asks for, and stretches it to its floating minimum (75 x 50 unless set)
 no X11 hint changes that: the strip needs the user's config to stay 120 x 36 where
 they want it."""
 
-import time
 import unittest
 
 import harness as e2e
@@ -42,7 +41,6 @@ class SwayTest(sway.SwayTestCase):
                     settings=e2e.settings_text(fields, on_top=True, left=STORED[0], top=STORED[1]),
                 )
                 s.launch()
-                since = time.time()
                 w = s.wait_x_window(e2e.STRIP_TITLE)
                 e2e.poll(
                     lambda: s.x_geometry(w) == geometry,
@@ -58,7 +56,7 @@ class SwayTest(sway.SwayTestCase):
                 count = e2e.poll(
                     lambda: s.window_count(w), timeout=30, interval=0.2, what="a count"
                 )
-                self.assertTrue(plausible(count, target, since), count)
+                self.assertTrue(plausible(count, target, s.launched_at), count)
 
                 # Another X window, tiled and focused: the strip stays in sway's
                 # floating layer, over the tiles.

@@ -5,24 +5,29 @@ By default the program takes XWayland, where it places itself; as a native Wayla
 client (where there is no X server, or by the user's QT_QPA_PLATFORM) it still runs,
 drags, shows its dialogs and exits, and leaves the stored place alone."""
 
-import time
 import unittest
 
 import harness as e2e
 from harness import weston
 from harness.compositor import ahead, plausible
 
-START = (226, 244)  # (1024 - 120) div 4, (768 - 36) div 3
+START = e2e.START_PLACE
 STORED = (300, 200)
 DRAG = (40, 30)
 AGAIN = (-30, 60)
-TARGET_KEYS = ("Year", "Month", "Day", "Hour", "Min", "Sec")
+TARGET_KEYS = e2e.TARGET_KEYS
 FACE = bytes((192, 192, 192))  # the dialogs' button face
 
 
 def face_pixels(shot):
     data = shot._data
     return sum(1 for i in range(0, len(data), 3) if data[i : i + 3] == FACE)
+
+
+def shown_at(s, origin):
+    """Whether weston shows the strip with its client corner at `origin`: its last LED
+    cell, which the pointer on the title picture does not cover, is there."""
+    return e2e.read_cells(s.screenshot(), origin)[-1] is not None
 
 
 def set_on_top(s):
@@ -56,10 +61,9 @@ class XWaylandTest(weston.WestonTestCase):
                     what=lambda: "the strip at %s, not %s" % (where, s.x_origin(w)),
                 )
                 # weston shows it there, and it counts toward the target.
-                since = time.time()
                 origin, count = s.wait_strip_count(lambda c: c > 0)
                 self.assertEqual(origin, where)
-                self.assertTrue(plausible(count, target, since), count)
+                self.assertTrue(plausible(count, target, s.launched_at), count)
                 s.stop()
 
     def test_drag_on_top_and_close_keep_the_new_place(self):
@@ -69,9 +73,12 @@ class XWaylandTest(weston.WestonTestCase):
         e2e.poll(lambda: s.x_origin(w) == START, timeout=30, what="the strip at its start")
 
         # A press on the title picture hands the move to weston's window manager.
-        s.drag((START[0] + e2e.TITLE_POINT[0], START[1] + e2e.TITLE_POINT[1]), DRAG)
         moved = (START[0] + DRAG[0], START[1] + DRAG[1])
-        e2e.poll(lambda: s.x_origin(w) == moved, timeout=30, what="the strip at %s" % (moved,))
+        s.drag(
+            (START[0] + e2e.TITLE_POINT[0], START[1] + e2e.TITLE_POINT[1]),
+            DRAG,
+            lambda: s.x_origin(w) == moved,
+        )
         self.assertEqual(s.wait_strip_count(lambda c: c > 0)[0], moved)
 
         # "Always on top" through the settings dialog, by the keyboard: weston shows
@@ -93,9 +100,9 @@ class XWaylandTest(weston.WestonTestCase):
         self.assertNotIn("_NET_WM_STATE_ABOVE", s.wm_supported())
 
         # A second drag, then the close glyph: the file holds where the strip ended.
-        s.drag((moved[0] + e2e.TITLE_POINT[0], moved[1] + e2e.TITLE_POINT[1]), AGAIN)
+        start = (moved[0] + e2e.TITLE_POINT[0], moved[1] + e2e.TITLE_POINT[1])
         moved = (moved[0] + AGAIN[0], moved[1] + AGAIN[1])
-        e2e.poll(lambda: s.x_origin(w) == moved, timeout=30, what="the strip at %s" % (moved,))
+        s.drag(start, AGAIN, lambda: s.x_origin(w) == moved)
         s.click_at(moved[0] + e2e.CLOSE_POINT[0], moved[1] + e2e.CLOSE_POINT[1])
         self.assertEqual(s.wait_exit(), 0)
         stored = s.stored()
@@ -110,12 +117,11 @@ class NativeWaylandTest(weston.WestonTestCase):
         fields, target = ahead()
         s = self.start(settings=e2e.settings_text(fields, left=STORED[0], top=STORED[1]))
         s.launch(x_display=False)
-        since = time.time()
         origin, first = s.wait_strip_count(lambda c: c > 0)
-        self.assertTrue(plausible(first, target, since), first)
+        self.assertTrue(plausible(first, target, s.launched_at), first)
         # The count goes on.
         origin_later, later = s.wait_strip_count(lambda c: c < first)
-        self.assertTrue(plausible(later, target, since), later)
+        self.assertTrue(plausible(later, target, s.launched_at), later)
         self.assertEqual(origin_later, origin)
 
     def test_user_choice_of_wayland_drags_sets_and_exits(self):
@@ -144,10 +150,11 @@ class NativeWaylandTest(weston.WestonTestCase):
         self.assertEqual(s.x_windows(e2e.STRIP_TITLE), [])
 
         # startSystemMove: weston moves the strip by the pointer's way.
-        s.drag((origin[0] + e2e.TITLE_POINT[0], origin[1] + e2e.TITLE_POINT[1]), DRAG)
         moved = (origin[0] + DRAG[0], origin[1] + DRAG[1])
-        e2e.poll(
-            lambda: s.strip_on_screen()[0] == moved, timeout=30, what="the strip at %s" % (moved,)
+        s.drag(
+            (origin[0] + e2e.TITLE_POINT[0], origin[1] + e2e.TITLE_POINT[1]),
+            DRAG,
+            lambda: shown_at(s, moved),
         )
 
         s.click_at(moved[0] + e2e.DIGITS_POINT[0], moved[1] + e2e.DIGITS_POINT[1])

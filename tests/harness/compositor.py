@@ -31,11 +31,12 @@ def ahead():
     return local_fields(target), target
 
 
-def plausible(count, target, since):
-    """Whether `count` is a number the strip may show now for the epoch time `target`,
-    read after epoch time `since`: a tick at most 1.5 s late, rounding either way."""
+def plausible(count, target, launched):
+    """Whether `count`, read before now, is a number the strip may show for the epoch
+    time `target`: the time left at a tick between the epoch time `launched` and now,
+    rounded either way."""
     now = time.time()
-    return round(target - now) - 1 <= count <= round(target - since + 1.5) + 1
+    return round(target - now) - 1 <= count <= round(target - launched) + 1
 
 
 def read_env_dump(path):
@@ -164,6 +165,7 @@ class CompositorSession:
         shutil.copy2(binary, self.binary)
         os.chmod(self.binary, 0o755)  # runnable by whichever user the session runs it as
         self.app_log = os.path.join(self.folder, "tamzo.log")
+        self.launched_at = time.time()
         with open(self.app_log, "wb") as log:
             self.app = subprocess.Popen(
                 self._as_user([self.binary]),

@@ -12,6 +12,15 @@ MINIMISE_POINT = (99, 7)  # glyph covers columns 96-103, rows 4-11
 CLOSE_POINT = (110, 7)  # glyph covers columns 107-114, rows 4-11
 CELLS = 12
 
+# Where the strip starts on a screen of each size when no place is stored: the figures
+# themselves, so that a wrong rule in the program cannot be copied into the tests.
+START_PLACES = {(1024, 768): (226, 244), (800, 600): (170, 188)}
+START_PLACE = START_PLACES[(1024, 768)]
+
+# The settings file's keys in [Tamzo], in the order the program writes them.
+SETTINGS_KEYS = ("Year", "Month", "Day", "Hour", "Min", "Sec", "OnTop", "Left", "Top")
+TARGET_KEYS = SETTINGS_KEYS[:6]
+
 
 def cell_origin(k):
     """Top-left of LED cell k: panel (2, 15), display (3, 1), cell (9k + 1, 1)."""

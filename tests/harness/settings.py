@@ -2,6 +2,8 @@
 
 import time
 
+from .layout import SETTINGS_KEYS, TARGET_KEYS
+
 
 def local_fields(when):
     """(year, month, day, hour, min, sec) of a moment, in local time as the program
@@ -15,7 +17,7 @@ def settings_text(fields=None, on_top=None, left=None, top=None, extra=""):
     on-top switch and the strip's place, each left out when None; `extra` follows."""
     lines = ["[Tamzo]"]
     if fields is not None:
-        for key, value in zip(("Year", "Month", "Day", "Hour", "Min", "Sec"), fields):
+        for key, value in zip(TARGET_KEYS, fields):
             lines.append("%s=%d" % (key, value))
     if on_top is not None:
         lines.append("OnTop=%d" % (1 if on_top else 0))
@@ -24,6 +26,13 @@ def settings_text(fields=None, on_top=None, left=None, top=None, extra=""):
     if top is not None:
         lines.append("Top=%d" % top)
     return "\n".join(lines) + "\n" + extra
+
+
+def tamzo_section(dialog, place, extra=""):
+    """A [Tamzo] section with all nine keys in the order the program writes them:
+    `dialog` is (year, month, day, hour, min, sec, ontop), `place` (left, top)."""
+    values = tuple(dialog) + tuple(place)
+    return "[Tamzo]\n" + "".join("%s=%d\n" % kv for kv in zip(SETTINGS_KEYS, values)) + extra
 
 
 def parse_ini(text):

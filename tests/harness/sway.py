@@ -13,7 +13,6 @@ view, `swaymsg -t get_tree` for sway's) and end the program by a signal. Teardow
 asks sway to exit and ends exactly the processes the fixture started, by pid.
 """
 
-import grp
 import json
 import os
 import pwd
@@ -25,6 +24,7 @@ import unittest
 import harness as e2e
 
 from .compositor import CompositorSession, CompositorTestCase, read_env_dump
+from .xsession import as_user
 
 OUTPUT = (1024, 768)
 USER = "nobody"
@@ -55,8 +55,7 @@ class SwaySession(CompositorSession):
     def _as_user(self, command):
         if os.getuid() != 0:
             return command
-        group = grp.getgrgid(pwd.getpwnam(USER).pw_gid).gr_name
-        return ["setpriv", "--reuid=" + USER, "--regid=" + group, "--clear-groups", "--"] + command
+        return as_user(command, USER)
 
     def _start(self):
         env = self._private_env()

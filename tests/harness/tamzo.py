@@ -15,7 +15,8 @@ import unittest
 
 from .layout import STRIP_TITLE
 from .screen import count_shown
-from .xsession import WindowGone, XSession, end_process, poll
+from .probe import ScreenProbe
+from .xsession import WindowGone, XSession, as_user, drag_by_pointer, end_process, poll
 
 
 def tamzo_binary():
@@ -63,14 +64,25 @@ class TamzoSession(XSession):
         self.settings = settings
         self.user = user  # run the program as this user instead of the test's own
         self.app = None
+        self.screen_probe = None
+
+    def watch(self):
+        """The screen probe on this display, started at the first call: it sees every
+        frame of a strip from then on."""
+        if self.screen_probe is None:
+            self.screen_probe = ScreenProbe(self.env)
+        return self.screen_probe
 
     # -- start and stop --
 
-    def start(self, launch=True):
+    def start(self, launch=True, watch=False):
         super().start()
-        if launch:
+        if launch or watch:
             try:
-                self.launch()
+                if watch:
+                    self.watch()
+                if launch:
+                    self.launch()
             except BaseException:
                 self.stop()
                 raise
@@ -91,35 +103,38 @@ class TamzoSession(XSession):
         command = list(wrapper) + [self.binary]
         if self.user is not None:
             command = self._as_user(command)
-        env = dict(self.env, QT_QPA_PLATFORM="xcb", **(env or {}))
         self.app_log = os.path.join(self.folder, "tamzo.log")
         self.launched_at = time.time()
+        self.launched_monotonic = time.monotonic()
         with open(self.app_log, "wb") as log:
-            self.app = subprocess.Popen(
-                command,
-                cwd=os.path.join(self.folder, "home"),  # not the binary's folder
-                stdout=subprocess.DEVNULL,
-                stderr=log,
-                env=env,
-            )
+            self.app = self.run_binary(command, env, log)
         return self.app
+
+    def run_binary(self, command, env=None, log=subprocess.DEVNULL):
+        """Starts `command` (the copied binary, wrapped or not) on the display, from a
+        folder that is not the binary's; `env` adds variables to its environment."""
+        return subprocess.Popen(
+            command,
+            cwd=os.path.join(self.folder, "home"),  # not the binary's folder
+            stdout=subprocess.DEVNULL,
+            stderr=log,
+            env=dict(self.env, QT_QPA_PLATFORM="xcb", **(env or {})),
+        )
+
+    def start_copy(self, user):
+        """One more copy of the program, from the binary already in the folder, run as
+        `user` (the folder is left as it is); ended by the caller."""
+        return self.run_binary(as_user([self.binary], user))
 
     def _as_user(self, command):
         """Hands the folder to self.user and wraps the command so that it runs as that
-        user. setpriv replaces itself with the program, so the pid stays the program's
-        and stop() reaches it. The X server runs without authorisation and takes the
-        user's connection on its local socket."""
+        user. The X server runs without authorisation and takes the user's connection
+        on its local socket."""
         group = grp.getgrgid(pwd.getpwnam(self.user).pw_gid).gr_name
         for name in ("", "home", "runtime"):
             shutil.chown(os.path.join(self.folder, name), self.user, group)
         os.chmod(self.folder, 0o755)
-        return [
-            "setpriv",
-            "--reuid=" + self.user,
-            "--regid=" + group,
-            "--clear-groups",
-            "--",
-        ] + command
+        return as_user(command, self.user)
 
     @property
     def settings_path(self):
@@ -128,6 +143,9 @@ class TamzoSession(XSession):
     def stop(self):
         end_process(self.app)
         self.app = None
+        if self.screen_probe is not None:
+            self.screen_probe.stop()
+            self.screen_probe = None
         super().stop()
 
     def app_stderr(self):
@@ -276,18 +294,44 @@ class TamzoSession(XSession):
         g = self.geometry(wid)
         self.click_at(g.x + point[0], g.y + point[1])
 
-    def drag(self, start, delta, steps=8):
-        """Presses at the absolute point `start`, moves by `delta` in steps, releases."""
-        x, y = start
-        self.move_to(x, y)
-        self.xdotool("mousedown", 1)
-        time.sleep(0.05)  # let the press reach the program before the pointer moves
-        for i in range(1, steps + 1):
-            self.xdotool(
-                "mousemove", x + delta[0] * i // steps, y + delta[1] * i // steps
-            )
-            time.sleep(0.03)
-        self.xdotool("mouseup", 1)
+    def drag(self, start, delta, arrived=None, over=None, steps=8):
+        """Presses at the absolute point `start`, moves by `delta` in steps, releases:
+        once arrived() holds, where given (see drag_by_pointer). With `over`, the client
+        window pressed on, the motions wait until the program has handled the press and
+        the window manager what the program asked of it then, so that a move asked for
+        there has begun."""
+        drag_by_pointer(
+            self.move_to,
+            lambda: self.xdotool("mousedown", 1),
+            lambda: self.xdotool("mouseup", 1),
+            start,
+            delta,
+            arrived,
+            over and (lambda: self.handled(over, window_manager=True)),
+            steps=steps,
+        )
+
+    def handled(self, wid=None, window_manager=False):
+        """Returns once the program's event loop has handled all that reached it so far:
+        the input already sent, say (the window manager's ping, answered by the loop);
+        with `window_manager`, once the window manager too has handled what the program
+        asked of it by then."""
+        if wid is None:
+            wid = self.strip()
+        self.watch().ping(wid)
+        if window_manager and self.wm:
+            self.watch().wm_sync()
+
+    def let_tick(self, wid=None):
+        """Returns once the strip has had a tick since the call, for a count that stays
+        the same and so shows no tick: ticks come a second apart, one is due a second
+        from now, and the event loop answers a ping sent after that only once it has
+        run past the moment, where the due tick runs."""
+        due = time.monotonic() + 1.0
+        while time.monotonic() < due:
+            time.sleep(due - time.monotonic())
+        self.handled(wid)
+        self.handled(wid)
 
     def key(self, *keys):
         self.xdotool("key", "--delay", 30, *keys)
@@ -335,7 +379,7 @@ class TamzoTestCase(unittest.TestCase):
         self.session = None
         self._sessions = []
 
-    def start(self, settings=None, screen=None, dpi=None, launch=True, user=None):
+    def start(self, settings=None, screen=None, dpi=None, launch=True, user=None, watch=False):
         self.session = TamzoSession(
             screen=screen or self.screen,
             dpi=dpi if dpi is not None else self.dpi,
@@ -343,7 +387,7 @@ class TamzoTestCase(unittest.TestCase):
             user=user,
         )
         self._sessions.append(self.session)
-        self.session.start(launch=launch)
+        self.session.start(launch=launch, watch=watch)
         return self.session
 
     def tearDown(self):

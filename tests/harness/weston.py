@@ -25,7 +25,7 @@ import unittest
 from .compositor import CompositorSession, CompositorTestCase
 from .layout import cell_origin
 from .screen import Shot, count_shown
-from .xsession import end_process, poll, start_xvfb
+from .xsession import drag_by_pointer, end_process, poll, start_xvfb
 
 OUTPUT = (1024, 768)
 # The nested backend's Xvfb is larger than weston's output: the pointer enters weston's
@@ -217,15 +217,19 @@ class WestonSession(CompositorSession):
         self.xdotool("click", 1)
         self.park()
 
-    def drag(self, start, delta, steps=8):
-        x, y = start
-        self.point_at(x, y)
-        self.xdotool("mousedown", 1)
-        time.sleep(0.1)  # let the press reach the program before the pointer moves
-        for i in range(1, steps + 1):
-            self.xdotool("mousemove", x + delta[0] * i // steps, y + delta[1] * i // steps)
-            time.sleep(0.05)
-        self.xdotool("mouseup", 1)
+    def drag(self, start, delta, arrived=None, steps=8):
+        """Presses at `start`, moves by `delta` in steps and releases (once arrived()
+        holds, where given: see drag_by_pointer); then parks the pointer."""
+        self.point_at(*start)
+        drag_by_pointer(
+            lambda x, y: self.xdotool("mousemove", x, y),
+            lambda: self.xdotool("mousedown", 1),
+            lambda: self.xdotool("mouseup", 1),
+            start,
+            delta,
+            arrived,
+            steps=steps,
+        )
         self.park()
 
     def key(self, *keys):

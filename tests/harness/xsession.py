@@ -5,7 +5,9 @@ Every process is started here and ended here by its process id, never by name, s
 that nothing else on the machine is touched.
 """
 
+import grp
 import os
+import pwd
 import random
 import shlex
 import shutil
@@ -38,6 +40,51 @@ def poll(condition, timeout=10.0, interval=0.05, what="condition"):
             text = what() if callable(what) else what
             raise TimeoutError("timed out after %.1f s waiting for %s" % (timeout, text))
         time.sleep(interval)
+
+
+def as_user(command, user):
+    """The command wrapped so that it runs as `user` and that user's group, without the
+    caller's other groups. setpriv replaces itself with the program, so the pid stays
+    the program's and the caller can end it."""
+    group = grp.getgrgid(pwd.getpwnam(user).pw_gid).gr_name
+    return ["setpriv", "--reuid=" + user, "--regid=" + group, "--clear-groups", "--"] + list(
+        command
+    )
+
+
+def drag_by_pointer(
+    move, press, release, start, delta, arrived=None, pressed=None, steps=8, timeout=30.0
+):
+    """Presses at the point `start`, moves by `delta` in steps and releases, through the
+    functions `move(x, y)`, `press()` and `release()` of a session's pointer.
+
+    With `arrived`, the release waits until arrived() holds. A window manager takes a
+    move only once the program has asked for it on the press, and follows the motions
+    from then on: motions that came before are the program's and move nothing. So while
+    the window has not arrived the pointer steps aside and back, which gives the window
+    manager a motion to follow to the end point whenever it has taken the move.
+    `pressed()`, where given, returns once the program has handled the press."""
+    x, y = start
+    end = (x + delta[0], y + delta[1])
+    move(x, y)
+    press()
+    try:
+        if pressed is not None:
+            pressed()
+        for i in range(1, steps + 1):
+            move(x + delta[0] * i // steps, y + delta[1] * i // steps)
+        if arrived is not None:
+
+            def there():
+                if arrived():
+                    return True
+                move(end[0] + 1, end[1])
+                move(*end)
+                return False
+
+            poll(there, timeout=timeout, interval=0.1, what="the window to follow the pointer")
+    finally:
+        release()
 
 
 def private_folder(prefix):

@@ -4,11 +4,49 @@
 // windows destroyed before either goes away. A member of the test object.
 
 #include "DateTime.h"
+#include "F_Asetukset.h"
 #include "Forms.h"
 #include "Settings.h"
+#include "SpinEdit.h"
+#include "ui_F_Asetukset.h"
 
 #include <QDateTime>
+#include <QLineEdit>
+#include <QList>
+#include <QPoint>
+#include <QStringList>
 #include <QTemporaryDir>
+
+// Qt's offscreen screen is 800 x 800; there the strip starts at 170,254 and the settings
+// dialog at 200,200 when nothing else is stored.
+inline const QSize OffscreenScreen(800, 800);
+inline const QPoint OffscreenStripStart(170, 254);
+inline const QPoint OffscreenSettingsPlace(200, 200);
+
+// The settings dialog's six fields in the order the target reads: day, month, year, hour,
+// minute, second.
+inline QList<TSpinEdit *> targetFields()
+{
+    auto &u = *Form_Asetukset->ui;
+    return {u.Spin_Day, u.Spin_Month, u.Spin_Year, u.Spin_Hour, u.Spin_Min, u.Spin_Sec};
+}
+
+// What the six fields show, in that order.
+inline QStringList targetTexts()
+{
+    QStringList texts;
+    for (const TSpinEdit *spin : targetFields())
+        texts << spin->text();
+    return texts;
+}
+
+// Types the six texts into the fields, as a user would leave them, unclamped.
+inline void typeTarget(const QStringList &texts)
+{
+    const QList<TSpinEdit *> spins = targetFields();
+    for (int i = 0; i < spins.size(); ++i)
+        spins[i]->lineEdit()->setText(texts[i]);
+}
 
 class FormsFixture
 {

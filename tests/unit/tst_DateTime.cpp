@@ -186,8 +186,13 @@ private slots:
         QCOMPARE(p.year, 2024);
         QCOMPARE(p.second, 20);
         QCOMPARE(p.msec, 250);
+        // Without one, the machine's clock again: its reading falls between two of the
+        // clock's own.
         setClockForTesting({});
-        QVERIFY(qAbs(localNow().msecsTo(QDateTime::currentDateTime())) < 5000);
+        const QDateTime before = QDateTime::currentDateTime();
+        const QDateTime now = localNow();
+        const QDateTime after = QDateTime::currentDateTime();
+        QVERIFY2(before <= now && now <= after, qPrintable(now.toString(Qt::ISODateWithMs)));
     }
 };
 

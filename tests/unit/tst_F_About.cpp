@@ -8,6 +8,7 @@
 #include "ScaleFormFonts.h"
 #include "Settings.h"
 #include "TextExtent.h"
+#include "WidgetImages.h"
 #include "ZeTexture.h"
 #include "ui_F_About.h"
 
@@ -33,7 +34,7 @@ Ui::TForm_About &ui()
 
 QImage dialogPicture()
 {
-    return Form_About->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return grabbed(*Form_About);
 }
 
 // The background as the texture lays it: one tile repeated from the client's corner.

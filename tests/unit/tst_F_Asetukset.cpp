@@ -19,29 +19,19 @@ class TestF_Asetukset : public QObject
     FormsFixture fixture{QDateTime(QDate(2026, 12, 15), QTime(14, 3, 20, 700), Qt::LocalTime)};
 
     static Ui::TForm_Asetukset &ui() { return *Form_Asetukset->ui; }
-    static void setFields(const QStringList &f)
-    {
-        TSpinEdit *spins[] = {ui().Spin_Day,  ui().Spin_Month, ui().Spin_Year,
-                              ui().Spin_Hour, ui().Spin_Min,   ui().Spin_Sec};
-        for (int i = 0; i < 6; ++i)
-            spins[i]->lineEdit()->setText(f[i]);
-    }
 
 private slots:
     void initTestCase() { createForms(); }
 
     void createdFromTheClock()
     {
-        const QStringList shown = {ui().Spin_Day->text(),  ui().Spin_Month->text(),
-                                   ui().Spin_Year->text(), ui().Spin_Hour->text(),
-                                   ui().Spin_Min->text(),  ui().Spin_Sec->text()};
-        QCOMPARE(shown, QStringList({"15", "12", "2026", "14", "3", "20"}));
+        QCOMPARE(targetTexts(), QStringList({"15", "12", "2026", "14", "3", "20"}));
         QCOMPARE(ui().Spin_Year->MinValue(), 2026);
         QCOMPARE(ui().Spin_Year->MaxValue(), 2076);
         QVERIFY(!ui().CheckBox_Paalla->isChecked());
         QVERIFY(!Form_Tamzo->stayOnTop());
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(Form_Asetukset->pos(), QPoint(screen.width() / 4, screen.height() / 4));
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), OffscreenScreen);
+        QCOMPARE(Form_Asetukset->pos(), OffscreenSettingsPlace);
         QCOMPARE(Form_Asetukset->windowTitle(), QStringLiteral("Tamzo - Settings"));
         QCOMPARE(Form_Asetukset->size(), QSize(209, 193));
     }
@@ -85,7 +75,7 @@ private slots:
         QFETCH(bool, dateValid);
         QFETCH(bool, timeValid);
         QFETCH(QDateTime, expected);
-        setFields(fields);
+        typeTarget(fields);
         const int before = beepCount();
         const TDateTime value = Form_Asetukset->TargetDateTime();
         QCOMPARE(beepCount() - before, (dateValid && timeValid) ? 0 : 1);
@@ -101,7 +91,7 @@ private slots:
 
     void yearOutsideRangeStepsToItsEnd()
     {
-        setFields({"1", "1", "1999", "0", "0", "0"});
+        typeTarget({"1", "1", "1999", "0", "0", "0"});
         QTest::keyClick(ui().Spin_Year->lineEdit(), Qt::Key_Up);
         QCOMPARE(ui().Spin_Year->text(), QStringLiteral("2026"));
         ui().Spin_Year->lineEdit()->setText("2100");
@@ -135,9 +125,10 @@ private slots:
 
     void tabWalksTheFocusOrder()
     {
-        const QList<QWidget *> want = {ui().Spin_Day,        ui().Spin_Month,  ui().Spin_Year,
-                                       ui().Spin_Hour,       ui().Spin_Min,    ui().Spin_Sec,
-                                       ui().CheckBox_Paalla, ui().Btn_Tietoja, ui().Btn_Ok};
+        QList<QWidget *> want;
+        for (TSpinEdit *spin : targetFields())
+            want << spin;
+        want << ui().CheckBox_Paalla << ui().Btn_Tietoja << ui().Btn_Ok;
         Form_Asetukset->show();
         QVERIFY(QTest::qWaitForWindowActive(Form_Asetukset));
         ui().Spin_Day->setFocus();

@@ -5,9 +5,12 @@
 #include "F_About.h"
 #include "F_Asetukset.h"
 #include "F_Tamzo.h"
+#include "FileBytes.h"
 #include "Forms.h"
 #include "FormsFixture.h"
+#include "IniFile.h"
 #include "PaintCounter.h"
+#include "Settings.h"
 #include "ui_F_Asetukset.h"
 #include "ui_F_Tamzo.h"
 
@@ -26,13 +29,8 @@ class TestF_Tamzo : public QObject
 
     static void setTarget(int d, int mo, int y, int h, int mi, int s)
     {
-        auto &u = *Form_Asetukset->ui;
-        u.Spin_Day->setValue(d);
-        u.Spin_Month->setValue(mo);
-        u.Spin_Year->lineEdit()->setText(QString::number(y));
-        u.Spin_Hour->setValue(h);
-        u.Spin_Min->setValue(mi);
-        u.Spin_Sec->setValue(s);
+        typeTarget({QString::number(d), QString::number(mo), QString::number(y), QString::number(h),
+                    QString::number(mi), QString::number(s)});
     }
     static int shown() { return Form_Tamzo->ui->ZeDigi->Value(); }
 
@@ -41,8 +39,8 @@ private slots:
 
     void layout()
     {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(Form_Tamzo->pos(), QPoint((screen.width() - 120) / 4, (screen.height() - 36) / 3));
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), OffscreenScreen);
+        QCOMPARE(Form_Tamzo->pos(), OffscreenStripStart);
         QCOMPARE(Form_Tamzo->size(), QSize(120, 36));
         QVERIFY(Form_Tamzo->windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(Form_Tamzo->Timer1.timerType(), Qt::PreciseTimer);
@@ -302,6 +300,91 @@ private slots:
         QVERIFY(Form_Tamzo->isVisible());
         press(Form_Tamzo->ui->Img_Sulje);
         QVERIFY(!Form_Tamzo->isVisible());
+    }
+
+    // The place saved at the end, after what can happen to a strip stored at 300,200:
+    // the window manager puts it at the stored place or at one of its own choosing (or
+    // has not placed it yet, and the X server answers 0,0), the user presses on it
+    // (before or after its first tick) and drags it or not, the window manager moves it
+    // after the first tick (by the keyboard, say).
+    void placeKept_data()
+    {
+        QTest::addColumn<QPoint>("wmPlace");
+        QTest::addColumn<bool>("ticks");
+        QTest::addColumn<int>("press"); // 0: none, 1: before the first tick, 2: after it
+        QTest::addColumn<QPoint>("drag");
+        QTest::addColumn<QPoint>("wmMoveAfterTick");
+        QTest::addColumn<QPoint>("saved");
+        const QPoint stored(300, 200), own(452, 366), none(0, 0);
+        QTest::newRow("placed as stored, left alone")
+            << stored << true << 0 << none << none << stored;
+        QTest::newRow("the wm's own place, before the first tick")
+            << own << false << 0 << none << none << stored;
+        QTest::newRow("the wm's own place, after the first tick")
+            << own << true << 0 << none << none << stored;
+        QTest::newRow("not placed yet, after the first tick")
+            << none << true << 0 << none << none << stored;
+        QTest::newRow("pressed without a drag") << stored << true << 1 << none << none << stored;
+        QTest::newRow("pressed at the wm's own place without a drag")
+            << own << false << 1 << none << none << stored;
+        QTest::newRow("dragged before the first tick")
+            << stored << false << 1 << QPoint(40, 30) << none << QPoint(340, 230);
+        QTest::newRow("dragged before the first tick, which comes after")
+            << stored << true << 1 << QPoint(40, 30) << none << QPoint(340, 230);
+        QTest::newRow("dragged from the wm's own place")
+            << own << false << 1 << QPoint(40, 30) << none << QPoint(492, 396);
+        QTest::newRow("dragged after the first tick")
+            << stored << true << 2 << QPoint(-57, 131) << none << QPoint(243, 331);
+        QTest::newRow("moved by the wm after the first tick")
+            << stored << true << 0 << none << QPoint(10, 0) << QPoint(310, 200);
+        QTest::newRow("moved by the wm from its own place after the first tick")
+            << own << true << 0 << none << QPoint(0, -16) << QPoint(452, 350);
+    }
+    void placeKept()
+    {
+        QFETCH(QPoint, wmPlace);
+        QFETCH(bool, ticks);
+        QFETCH(int, press);
+        QFETCH(QPoint, drag);
+        QFETCH(QPoint, wmMoveAfterTick);
+        QFETCH(QPoint, saved);
+        destroyForms();
+        writeBytes(fixture.settingsPath(), "[Tamzo]\nLeft=300\nTop=200\n");
+        createForms();
+        TForm_Tamzo &strip = *Form_Tamzo;
+        QCOMPARE(strip.pos(), QPoint(300, 200));
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        strip.move(wmPlace);
+
+        // A press on the black surface, and the pointer's way there is a drag.
+        auto pressAndDrag = [&] {
+            const QPoint at(60, 14), global = strip.mapToGlobal(at);
+            QMouseEvent down(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(&strip, &down);
+            QMouseEvent move(QEvent::MouseMove, at + drag, global + drag, Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&strip, &move);
+            QMouseEvent up(QEvent::MouseButtonRelease, at + drag, global + drag, Qt::LeftButton,
+                           Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&strip, &up);
+        };
+        if (press == 1)
+            pressAndDrag();
+        if (ticks)
+            strip.Timer1Timer();
+        if (press == 2)
+            pressAndDrag();
+        strip.move(strip.pos() + wmMoveAfterTick);
+        QCOMPARE(strip.placeToKeep(), saved);
+        // And the file has it once the program ends.
+        destroyForms();
+        const TIniFile ini(fixture.settingsPath());
+        QCOMPARE(QPoint(ini.ReadInteger(SettingsSection, "Left", -1),
+                        ini.ReadInteger(SettingsSection, "Top", -1)),
+                 saved);
+        createForms();
     }
 
     void destroyedInReverseOrder()

@@ -2,6 +2,8 @@
 #include "Numbers.h"
 #include "TamzoError.h"
 
+#include "FileBytes.h"
+#include "FolderClosed.h"
 #include "IniTextCases.h"
 #include "RenameCounter.h"
 
@@ -25,21 +27,6 @@
 
 namespace
 {
-
-void writeBytes(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(content), content.size());
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
 
 mode_t modeOf(const QString &path)
 {
@@ -92,17 +79,10 @@ bool writeInPlace(const QString &folder, const QString &file, const QList<IniEnt
                   rlim_t limit)
 {
     const QByteArray dir = QFile::encodeName(folder);
-    const bool root = ::geteuid() == 0;
-    ::chmod(QFile::encodeName(file).constData(), 0666);
-    ::chmod(dir.constData(), root ? 0755 : 0555);
-    const struct passwd *nobody = ::getpwnam("nobody");
+    closeFolder(dir, QFile::encodeName(file));
     const pid_t child = ::fork();
     if (child == 0) {
-        if (root && (!nobody || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
-                     ::setuid(nobody->pw_uid) != 0))
-            ::_exit(3);
-        if (::access(dir.constData(), W_OK) == 0)
-            ::_exit(4); // the folder must be closed to us
+        becomeFolderless(dir);
         if (limit) {
             std::signal(SIGXFSZ, SIG_IGN);
             struct rlimit small = {limit, limit};
@@ -112,7 +92,7 @@ bool writeInPlace(const QString &folder, const QString &file, const QList<IniEnt
     }
     int status = -1;
     ::waitpid(child, &status, 0);
-    ::chmod(dir.constData(), 0755);
+    reopenFolder(dir);
     if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
         qFatal("the in-place writer could not run: status %d", status);
     return WEXITSTATUS(status) == 0;
@@ -987,11 +967,9 @@ void tst_IniFile::writersTakeTurns()
     writeBytes(path(), first);
 
     const QByteArray dir = QFile::encodeName(m_dir->path());
-    const bool root = ::geteuid() == 0;
-    const struct passwd *nobody = ::getpwnam("nobody");
     ::chmod(QFile::encodeName(path()).constData(), 0666);
     if (inPlace)
-        ::chmod(dir.constData(), root ? 0755 : 0555);
+        closeFolder(dir, QFile::encodeName(path()));
     int barrier[2];
     QCOMPARE(::pipe(barrier), 0);
     QList<pid_t> writers;
@@ -999,12 +977,8 @@ void tst_IniFile::writersTakeTurns()
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(barrier[1]);
-            if (inPlace && root &&
-                (!nobody || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
-                 ::setuid(nobody->pw_uid) != 0))
-                ::_exit(3);
-            if (inPlace && ::access(dir.constData(), W_OK) == 0)
-                ::_exit(4);
+            if (inPlace)
+                becomeFolderless(dir);
             char go;
             if (::read(barrier[0], &go, 1) != 0) // both start when the pipe closes
                 ::_exit(5);
@@ -1032,7 +1006,7 @@ void tst_IniFile::writersTakeTurns()
         QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
                  qPrintable(QString::number(status)));
     }
-    ::chmod(dir.constData(), 0755);
+    reopenFolder(dir);
 
     QList<QByteArray> lastWrites;
     for (int writer = 0; writer < 2; ++writer) {

@@ -2,6 +2,7 @@
 #include "DateTime.h"
 #include "F_Asetukset.h"
 #include "F_Tamzo.h"
+#include "FileBytes.h"
 #include "Forms.h"
 #include "FormsFixture.h"
 #include "RenameCounter.h"
@@ -35,23 +36,6 @@ class TestSettings : public QObject
     FormsFixture fixture{QDateTime(QDate(2026, 12, 15), QTime(14, 3, 20, 500), Qt::LocalTime)};
 
     QString path() const { return fixture.settingsPath(); }
-    void writeFile(const QByteArray &content)
-    {
-        QFile f(path());
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content);
-    }
-    QByteArray readFile() const
-    {
-        QFile f(path());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static QStringList fields()
-    {
-        auto &u = *Form_Asetukset->ui;
-        return {u.Spin_Day->text(),  u.Spin_Month->text(), u.Spin_Year->text(),
-                u.Spin_Hour->text(), u.Spin_Min->text(),   u.Spin_Sec->text()};
-    }
 
 private slots:
     void initTestCase()
@@ -80,17 +64,13 @@ private slots:
     void firstRunWritesAllKeys()
     {
         createForms();
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        const QPoint place((screen.width() - 120) / 4, (screen.height() - 36) / 3);
-        QCOMPARE(Form_Tamzo->pos(), place);
-        QCOMPARE(fields(), QStringList({"15", "12", "2026", "14", "3", "20"}));
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), OffscreenScreen);
+        QCOMPARE(Form_Tamzo->pos(), OffscreenStripStart);
+        QCOMPARE(targetTexts(), QStringList({"15", "12", "2026", "14", "3", "20"}));
         QVERIFY(!Form_Tamzo->stayOnTop());
         destroyForms();
-        QCOMPARE(readFile(), QStringLiteral("[Tamzo]\nYear=2026\nMonth=12\nDay=15\nHour=14\nMin=3\n"
-                                            "Sec=20\nOnTop=0\nLeft=%1\nTop=%2\n")
-                                 .arg(place.x())
-                                 .arg(place.y())
-                                 .toUtf8());
+        QCOMPARE(readBytes(path()), QByteArray("[Tamzo]\nYear=2026\nMonth=12\nDay=15\nHour=14\n"
+                                               "Min=3\nSec=20\nOnTop=0\nLeft=170\nTop=254\n"));
     }
 
     // Each window's keys reach the file together, as one replacement, and only when
@@ -99,12 +79,12 @@ private slots:
     {
         createForms();
         QCOMPARE(replacementsAtExit(fixture.folder()), 2);
-        const QByteArray first = readFile();
+        const QByteArray first = readBytes(path());
         QVERIFY(first.contains("OnTop=0\nLeft="));
 
         createForms();
         QCOMPARE(replacementsAtExit(fixture.folder()), 0);
-        QCOMPARE(readFile(), first);
+        QCOMPARE(readBytes(path()), first);
 
         createForms();
         Form_Tamzo->move(Form_Tamzo->pos() + QPoint(7, 9));
@@ -114,7 +94,7 @@ private slots:
         Form_Asetukset->ui->Spin_Day->setValue(3);
         Form_Asetukset->ui->Spin_Hour->setValue(4);
         QCOMPARE(replacementsAtExit(fixture.folder()), 1);
-        QVERIFY(readFile().contains("Day=3\nHour=4\n"));
+        QVERIFY(readBytes(path()).contains("Day=3\nHour=4\n"));
         QCOMPARE(QDir(fixture.folder())
                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"TAMZO.CFG"});
@@ -132,13 +112,13 @@ private slots:
             << QStringList{"31", "12", "2024", "0", "3", "20"} << true << QPoint(-40, 5000);
         QTest::newRow("unreadable values give the defaults")
             << QByteArray("[tamzo]\nday=0x\nmonth=1F\nyear= \nmin=7 8\nontop=yes\nleft=+12\n")
-            << QStringList{"15", "12", "2026", "14", "3", "20"} << false << QPoint(12, -1);
+            << QStringList{"15", "12", "2026", "14", "3", "20"} << false << QPoint(12, 254);
         QTest::newRow("year beyond the field")
             << QByteArray("[Tamzo]\nYear=12000\nSec=59\n")
-            << QStringList{"15", "12", "9999", "14", "3", "59"} << false << QPoint(-1, -1);
+            << QStringList{"15", "12", "9999", "14", "3", "59"} << false << QPoint(170, 254);
         QTest::newRow("past year shown as stored")
             << QByteArray("[Tamzo]\nYear=1999\n")
-            << QStringList{"15", "12", "1999", "14", "3", "20"} << false << QPoint(-1, -1);
+            << QStringList{"15", "12", "1999", "14", "3", "20"} << false << QPoint(170, 254);
     }
     void storedValuesAtStart()
     {
@@ -146,35 +126,33 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(bool, onTop);
         QFETCH(QPoint, place);
-        writeFile(file);
+        writeBytes(path(), file);
         createForms();
-        QCOMPARE(fields(), shown);
+        QCOMPARE(targetTexts(), shown);
         QCOMPARE(Form_Tamzo->stayOnTop(), onTop);
         QCOMPARE(Form_Asetukset->ui->CheckBox_Paalla->isChecked(), onTop);
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        const QPoint want(place.x() == -1 ? (screen.width() - 120) / 4 : place.x(),
-                          place.y() == -1 ? (screen.height() - 36) / 3 : place.y());
-        QCOMPARE(Form_Tamzo->pos(), want);
+        QCOMPARE(Form_Tamzo->pos(), place); // on the offscreen screen of 800 x 800
         QCOMPARE(Form_Asetukset->ui->Spin_Year->MinValue(), 2026);
         destroyForms();
     }
 
     void otherContentSurvives()
     {
-        writeFile("; kept\r\n[Other]\r\nKey=Value\r\n[Tamzo]\r\nDay=3\r\nExtra=1\r\n");
+        writeBytes(path(), "; kept\r\n[Other]\r\nKey=Value\r\n[Tamzo]\r\nDay=3\r\nExtra=1\r\n");
         createForms();
         Form_Asetukset->ui->Spin_Day->lineEdit()->setText("45"); // written as it reads
         Form_Tamzo->move(10, 20);
         destroyForms();
-        QCOMPARE(readFile(), QByteArray("; kept\r\n[Other]\r\nKey=Value\r\n[Tamzo]\r\nDay=45\r\n"
-                                        "Extra=1\r\nYear=2026\r\nMonth=12\r\nHour=14\r\nMin=3\r\n"
-                                        "Sec=20\r\nOnTop=0\r\nLeft=10\r\nTop=20\r\n"));
+        QCOMPARE(readBytes(path()),
+                 QByteArray("; kept\r\n[Other]\r\nKey=Value\r\n[Tamzo]\r\nDay=45\r\n"
+                            "Extra=1\r\nYear=2026\r\nMonth=12\r\nHour=14\r\nMin=3\r\n"
+                            "Sec=20\r\nOnTop=0\r\nLeft=10\r\nTop=20\r\n"));
     }
 
     void failedWritesShowTwoBoxes()
     {
         const QByteArray content("[Tamzo]\nYear=2027\n");
-        writeFile(content);
+        writeBytes(path(), content);
         QVERIFY(QFile::setPermissions(path(), QFile::ReadOwner | QFile::ReadGroup));
         createForms();
         QStringList boxes;
@@ -195,7 +173,7 @@ private slots:
         const QString line = "Tamzo|Unable to write to " + path() + ".|" +
                              QString::number(int(QMessageBox::Critical));
         QCOMPARE(boxes, QStringList({line, line}));
-        QCOMPARE(readFile(), content);
+        QCOMPARE(readBytes(path()), content);
     }
 };
 

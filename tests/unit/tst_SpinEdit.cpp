@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 class TestSpinEdit : public QObject
@@ -158,13 +159,20 @@ private slots:
         QTest::mouseClick(f.spin->downButton(), Qt::LeftButton);
         QTest::mouseClick(f.spin->downButton(), Qt::LeftButton);
         QCOMPARE(f.spin->Value(), 9);
-        // Held down: one step at once, then more once the repeat starts.
+        // Held down: one step at once, then more once the repeat starts. The timeout only
+        // bounds the wait on a machine that is slow to run the test at all.
         QTest::mousePress(f.spin->upButton(), Qt::LeftButton);
         QCOMPARE(f.spin->Value(), 10);
-        QTRY_VERIFY_WITH_TIMEOUT(f.spin->Value() >= 12, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.spin->Value() >= 12, 60000);
         QTest::mouseRelease(f.spin->upButton(), Qt::LeftButton);
         const int released = f.spin->Value();
-        QTest::qWait(250);
+        // Released, it stops: a timer set now for later than the next repeat was due has
+        // fired, so a repeat left running would have fired before it.
+        bool later = false;
+        QTimer::singleShot(f.spin->upButton()->autoRepeatDelay() +
+                               2 * f.spin->upButton()->autoRepeatInterval(),
+                           [&later] { later = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(later, 60000);
         QCOMPARE(f.spin->Value(), released);
     }
 

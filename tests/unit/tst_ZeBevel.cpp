@@ -1,6 +1,7 @@
 #include "Backdrop.h"
 #include "Colors.h"
 #include "PaintCounter.h"
+#include "WidgetImages.h"
 #include "ZeBevel.h"
 
 #include <QGuiApplication>
@@ -35,22 +36,6 @@ void composeFace(QImage &image, QRect bevel, QRgb face)
     for (int y = bevel.top(); y <= bevel.bottom(); ++y)
         for (int x = bevel.left(); x <= bevel.right(); ++x)
             image.setPixel(x, y, face);
-}
-
-QImage rendered(QWidget &widget)
-{
-    QImage image(widget.size(), QImage::Format_RGB32);
-    image.fill(Qt::magenta);
-    widget.render(&image);
-    return image;
-}
-
-QImage onScreen(QWidget &window)
-{
-    return window.screen()
-        ->grabWindow(window.winId())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
 }
 
 const QPoint BevelAt(3, 2);
@@ -204,9 +189,7 @@ void TestZeBevel::everyWriteRepaints()
     bevel.move(BevelAt);
     PaintCounter counter;
     bevel.installEventFilter(&counter);
-    parent.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&parent));
-    QCoreApplication::processEvents();
+    QVERIFY(showSettled(parent));
     counter.count = 0;
     parent.paints = 0;
 
@@ -222,9 +205,7 @@ void TestZeBevel::writesShowOnScreen()
     parent.resize(90, 90);
     TZeBevel bevel(&parent);
     bevel.move(BevelAt);
-    parent.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&parent));
-    QCoreApplication::processEvents();
+    QVERIFY(showSettled(parent));
 
     const QRect area(BevelAt, bevel.size());
     QImage expected = backdropImage(parent.size());

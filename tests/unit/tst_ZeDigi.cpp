@@ -1,6 +1,7 @@
 // The LED display, painted on the offscreen platform. The strip used here gives
 // every cell its own flat colour, so each drawn cell tells which glyph it shows.
 #include "PaintCounter.h"
+#include "WidgetImages.h"
 #include "ZeDigi.h"
 
 #include <QAccessible>
@@ -46,7 +47,7 @@ class TestZeDigi : public QObject
     static QImage shown(TZeDigi &d)
     {
         d.repaint();
-        return d.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return grabbed(d);
     }
 
 private slots:
@@ -170,9 +171,7 @@ private slots:
         QWidget parent;
         auto *d = new TZeDigi(&parent);
         d->setDigiBitmap(flatStrip());
-        parent.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&parent));
-        QCoreApplication::processEvents();
+        QVERIFY(showSettled(parent));
         PaintCounter counter;
         d->installEventFilter(&counter);
         d->setValue(7);

@@ -1,6 +1,7 @@
 #include "Backdrop.h"
 #include "Colors.h"
 #include "PaintCounter.h"
+#include "WidgetImages.h"
 #include "ZeGradLabel.h"
 
 #include <QFontMetrics>
@@ -77,20 +78,8 @@ struct Fixture {
         label->setGeometry(QRect(LabelAt, LabelSize));
         label->setCaption(Caption);
     }
-    QImage rendered()
-    {
-        QImage image(ParentSize, QImage::Format_RGB32);
-        image.fill(Qt::magenta);
-        parent.render(&image);
-        return image;
-    }
-    QImage onScreen()
-    {
-        return parent.screen()
-            ->grabWindow(parent.winId())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
+    QImage rendered() { return ::rendered(parent, ParentSize); }
+    QImage onScreen() { return ::onScreen(parent); }
 };
 
 QRgb role(QPalette::ColorRole r)
@@ -213,14 +202,13 @@ void TestZeGradLabel::systemColoursResolvedWhenBuilt()
     const QRgb face = role(QPalette::Button);
     QVERIFY(sameRgb(label.ColorTable()[0], face));
 
-    const QPalette before = QGuiApplication::palette();
-    QPalette other = before;
-    other.setColor(QPalette::Button, QColor(1, 2, 3));
-    QGuiApplication::setPalette(other);
-    const QRgb kept = label.ColorTable()[0];
-    label.BuildColorTable();
-    const QRgb rebuilt = label.ColorTable()[0];
-    QGuiApplication::setPalette(before);
+    QRgb kept, rebuilt;
+    {
+        const PaletteChanged other(QPalette::Button, QColor(1, 2, 3));
+        kept = label.ColorTable()[0];
+        label.BuildColorTable();
+        rebuilt = label.ColorTable()[0];
+    }
 
     QVERIFY(sameRgb(kept, face));
     QVERIFY(sameRgb(rebuilt, qRgb(1, 2, 3)));
@@ -354,9 +342,7 @@ void TestZeGradLabel::repaints()
     f.label->setShadow(shadow);
     PaintCounter counter;
     f.label->installEventFilter(&counter);
-    f.parent.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.parent));
-    QCoreApplication::processEvents();
+    QVERIFY(showSettled(f.parent));
     counter.count = 0;
 
     QVERIFY(f.label->setProperty(property.constData(), value));
@@ -369,9 +355,7 @@ void TestZeGradLabel::startColorWhileOutlined()
     f.label->setTxType(TZeGradLabel::TyOutline);
     PaintCounter counter;
     f.label->installEventFilter(&counter);
-    f.parent.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.parent));
-    QCoreApplication::processEvents();
+    QVERIFY(showSettled(f.parent));
     counter.count = 0;
 
     f.label->setStartColor(clNavy);
@@ -434,9 +418,7 @@ void TestZeGradLabel::outlineLayers()
     drawRing(expected, qRgb(0, 0, 128), text);
 
     QCOMPARE(f.rendered(), expected);
-    f.parent.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.parent));
-    QCoreApplication::processEvents();
+    QVERIFY(showSettled(f.parent));
     QCOMPARE(f.onScreen(), expected);
 }
 

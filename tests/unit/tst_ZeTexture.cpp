@@ -1,5 +1,6 @@
 #include "Colors.h"
 #include "PaintCounter.h"
+#include "WidgetImages.h"
 #include "ZeTexture.h"
 
 #include <QGuiApplication>
@@ -49,14 +50,6 @@ Tile composeTile()
     }
     tile.seedAfter = sequence.seed;
     return tile;
-}
-
-QImage rendered(QWidget &widget)
-{
-    QImage image(widget.size(), QImage::Format_RGB32);
-    image.fill(Qt::magenta);
-    widget.render(&image);
-    return image;
 }
 
 } // namespace
@@ -141,12 +134,11 @@ void TestZeTexture::newControlShowsTileCorner()
     const QImage expected = composeTile().image.copy(0, 0, 65, 65);
 
     // The tile keeps the colours it was drawn in.
-    const QPalette before = QGuiApplication::palette();
-    QPalette other = before;
-    other.setColor(QPalette::Button, QColor(1, 2, 3));
-    QGuiApplication::setPalette(other);
-    const QImage actual = rendered(texture);
-    QGuiApplication::setPalette(before);
+    QImage actual;
+    {
+        const PaletteChanged other(QPalette::Button, QColor(1, 2, 3));
+        actual = rendered(texture);
+    }
     QCOMPARE(actual, expected);
 }
 
@@ -197,9 +189,7 @@ void TestZeTexture::parentDoesNotPaintBeneath()
     PaintCounter parentPaints, texturePaints;
     parent.installEventFilter(&parentPaints);
     texture.installEventFilter(&texturePaints);
-    parent.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&parent));
-    QCoreApplication::processEvents();
+    QVERIFY(showSettled(parent));
     parentPaints.count = texturePaints.count = 0;
 
     texture.repaint();
