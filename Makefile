@@ -57,8 +57,9 @@ clean: ## removes the build folders: the ordinary, the sanitizer and the fuzz bu
 
 # Small breaks of the program, one per promise of the README, each of which the tests
 # that guard the promise must catch. A scratch copy, built once; not part of make test.
+# MUTANTS="name ..." runs only those (scripts/mutants --list).
 mutants: deps ## breaks each promise in a scratch copy and checks its tests catch it
-	scripts/mutants $(MUTANTS)
+	scripts/mutants --jobs $(JOBS) $(MUTANTS)
 
 # Installs for the user who runs it: the settings file lives beside the program, so the
 # program goes where that user can write. Packagers set PREFIX and DESTDIR.
