@@ -1,55 +1,71 @@
-# The two set-up commands: `make run` and `make test`.
+# The two set-up commands: `make run` and `make test`; `make help` lists the rest.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 # The Python programs run from here (bench/compare, the scripts, the tests through
 # CTest's own setting) import the shared harness package in tests/.
 export PYTHONPATH := $(CURDIR)/tests$(if $(PYTHONPATH),:$(PYTHONPATH))
 
-.PHONY: all deps build run test clean sanitize stress-e2e torture fuzz animation notification-picture
+.PHONY: all help deps build run test check clean sanitize stress-e2e torture fuzz mutants animation \
+  notification-picture
 
 all: build
 
-deps:
+# Each target with a "##" note is listed, with its note, by `make help`.
+help: ## lists these targets
+	@awk -F ':.*## ' '/^[a-z][a-z0-9-]*:.*## / { printf "  make %-18s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
+
+deps: ## installs what is missing with apt-get (scripts/install-deps)
 	@scripts/install-deps
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-build: deps $(BUILD)/CMakeCache.txt
+build: deps $(BUILD)/CMakeCache.txt ## builds in build/ (JOBS=n for parallel jobs)
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: build ## builds, then starts Tamzo (on a private X server where there is no display)
 	@scripts/run-tamzo $(BUILD)/app/tamzo
 
 # The README's animated picture, made anew from the real strip on a private X server.
 ANIMATION ?= docs/strip-counting.gif
-animation: build
+animation: build ## makes the README's animated picture anew
 	scripts/make-animation $(BUILD)/app/tamzo $(ANIMATION)
 
 # The README's picture of the notification at the end, as dunst draws it.
 NOTIFICATION_PICTURE ?= docs/notification.png
-notification-picture: build
+notification-picture: build ## makes the README's picture of the notification anew
 	scripts/make-notification-picture $(BUILD)/app/tamzo $(NOTIFICATION_PICTURE)
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j 1
+# CTEST_ARGS picks tests, e.g. CTEST_ARGS='-R tst_IniFile' or CTEST_ARGS='-LE unit'.
+test: build ## builds, then runs every test
+	cd $(BUILD) && ctest --output-on-failure -j 1 $(CTEST_ARGS)
+
+# The quick loop: the unit tests alone, offscreen, no X server.
+check: build ## builds, then runs the unit tests alone (seconds)
+	cd $(BUILD) && ctest --output-on-failure -j 1 -L unit
 
 # The kill test with thousands of kills per way of writing the settings file.
 TORTURE_KILLS ?= 3000
-torture: build
+torture: build ## the kill test with TORTURE_KILLS kills per way (3000)
 	$(BUILD)/tests/kill/kill_test $(BUILD)/tests/kill/ini_writer $(TORTURE_KILLS)
 
 # libFuzzer harnesses, built with clang in a folder of their own, FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 180
 FUZZ_BUILD ?= build-fuzz
-fuzz: deps
+fuzz: deps ## libFuzzer on the INI service and the integer parser, FUZZ_SECONDS each (180)
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTAMZO_FUZZ=ON -DTAMZO_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_ini fuzz_integer
 	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-clean:
-	rm -rf $(BUILD)
+clean: ## removes the build folders: the ordinary, the sanitizer and the fuzz builds
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+
+# Small breaks of the program, one per promise of the README, each of which the tests
+# that guard the promise must catch. A scratch copy, built once; not part of make test.
+# MUTANTS="name ..." runs only those (scripts/mutants --list).
+mutants: deps ## breaks each promise in a scratch copy and checks its tests catch it
+	scripts/mutants --jobs $(JOBS) $(MUTANTS)
 
 # Installs for the user who runs it: the settings file lives beside the program, so the
 # program goes where that user can write. Packagers set PREFIX and DESTDIR.
@@ -58,19 +74,19 @@ AUTOSTART_DIR ?= $(or $(XDG_CONFIG_HOME),$(HOME)/.config)/autostart
 
 .PHONY: install uninstall install-autostart
 
-install: build
+install: build ## installs Tamzo for you under ~/.local (PREFIX, DESTDIR)
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-install-autostart: install
+install-autostart: install ## also starts the strip with your desktop session
 	cmake -D PREFIX="$(PREFIX)" -D AUTOSTART_DIR="$(AUTOSTART_DIR)" -P desktop/autostart.cmake
 
-uninstall:
+uninstall: ## removes what install and install-autostart put there
 	cmake -D PREFIX="$(PREFIX)" -D AUTOSTART_DIR="$(AUTOSTART_DIR)" -P desktop/uninstall.cmake
 
 # Side by side with xclock and a bare Qt window, then the in-process benchmarks; the
 # allocation count once offscreen and once against a real X server.
 .PHONY: bench
-bench: build
+bench: build ## the running program beside xclock and a bare Qt window, then the micro-benchmarks
 	bench/compare --tamzo $(BUILD)/app/tamzo --build $(BUILD)/bench
 	$(BUILD)/bench/bench_alloc
 	python3 -m harness $(BUILD)/bench/bench_alloc
@@ -83,7 +99,7 @@ SANITIZE_BUILD ?= build-sanitize
 # The kill test checks memory here, not the odds of a kill: fewer kills, each slow under ASan.
 SANITIZE_KILLS ?= 60
 SANITIZE_REPORTS = $(CURDIR)/$(SANITIZE_BUILD)/sanitizer-reports
-sanitize: deps
+sanitize: deps ## every test on an ASan + UBSan build in build-sanitize/
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMZO_SANITIZE=ON -DTAMZO_BENCH=OFF \
 	  -DKILLS=$(SANITIZE_KILLS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
@@ -96,5 +112,5 @@ sanitize: deps
 	$(CURDIR)/scripts/sanitize-report $(SANITIZE_REPORTS) && exit $$status
 
 # The end-to-end suites ten times in a row on a machine kept busy.
-stress-e2e: build
+stress-e2e: build ## the end-to-end suites ten times in a row beside two busy loops
 	scripts/stress-e2e $(BUILD)

@@ -4,6 +4,7 @@ or a terminal sends, the loss of the display and a session manager's save and qu
 
 import os
 import signal
+import socket
 import subprocess
 import threading
 import time
@@ -70,6 +71,68 @@ class Manager:
         self.proc.stdout.close()
 
 
+class HeldDisplay:
+    """A display of our own in front of the session's X server. A program that connects
+    to it is held there, in the midst of Qt's start, until release() passes its
+    connection on to the real server, byte for byte."""
+
+    def __init__(self, real):
+        self.real = "\0/tmp/.X11-unix/X" + real.lstrip(":")
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        # An abstract name is taken or not, at once: no other server can have it.
+        for number in range(700, 1000):
+            try:
+                self.sock.bind("\0/tmp/.X11-unix/X%d" % number)
+                break
+            except OSError:
+                continue
+        else:
+            raise RuntimeError("no free display number")
+        self.display = ":%d" % number
+        self.sock.listen(4)
+        self.connected = threading.Event()
+        self._released = threading.Event()
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            try:
+                client, _ = self.sock.accept()
+            except OSError:
+                return  # closed
+            self.connected.set()
+            threading.Thread(target=self._pass_on, args=(client,), daemon=True).start()
+
+    def _pass_on(self, client):
+        self._released.wait()
+        server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        server.connect(self.real)
+        threading.Thread(target=self._pump, args=(server, client), daemon=True).start()
+        self._pump(client, server)
+
+    @staticmethod
+    def _pump(source, sink):
+        try:
+            while True:
+                data = source.recv(65536)
+                if not data:
+                    break
+                sink.sendall(data)
+        except OSError:
+            pass
+        finally:
+            try:
+                sink.shutdown(socket.SHUT_WR)
+            except OSError:
+                pass
+
+    def release(self):
+        self._released.set()
+
+    def close(self):
+        self.sock.close()
+
+
 class EndingsTest(e2e.TamzoTestCase):
     def start_stored(self):
         return self.start(
@@ -125,6 +188,22 @@ class EndingsTest(e2e.TamzoTestCase):
                 self.assertEqual(s.wait_exit(timeout=30), 0, s.app_stderr())
                 self.assert_saved(s, day)
                 s.stop()
+
+    def test_a_signal_while_qt_starts_ends_the_run_normally(self):
+        # The program is held while it connects to the display, inside Qt's start: the
+        # signal comes then, waits, and ends the run through the normal exit as soon as
+        # the loop runs.
+        s = self.start_stored()
+        held = HeldDisplay(s.display)
+        self.addCleanup(held.close)
+        # (The program draws without shared memory, so no file descriptor travels
+        # beside the bytes, which the held display would not carry.)
+        s.launch(env={"DISPLAY": held.display})
+        self.assertTrue(held.connected.wait(timeout=60), "the program did not connect")
+        s.app.send_signal(signal.SIGTERM)
+        held.release()
+        self.assertEqual(s.wait_exit(timeout=60), 0, s.app_stderr())
+        self.assert_saved(s, STORED[2])
 
     def test_a_hang_up_ignored_at_start_stays_ignored(self):
         # Started as nohup starts it: SIGHUP ignored, inherited from the parent.

@@ -14,6 +14,7 @@ import time
 import unittest
 
 import harness as e2e
+from harness.users import as_nobody
 
 STORED = (2031, 1, 2, 3, 4, 5)
 PLACE = (300, 200)
@@ -145,6 +146,7 @@ class RareEndingsTest(e2e.TamzoTestCase):
         known.add(w)
         return proc
 
+    @as_nobody
     def test_two_copies_ending_together_in_place_keep_each_window_whole(self):
         # The user may write the file but not its folder, so each copy rewrites the file
         # in place. Both end within a moment of each other: each window's keys come whole

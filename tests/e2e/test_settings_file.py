@@ -10,6 +10,7 @@ import time
 import unittest
 
 import harness as e2e
+from harness.users import as_nobody
 
 KEYS = e2e.SETTINGS_KEYS
 TARGET_KEYS = e2e.TARGET_KEYS
@@ -201,7 +202,6 @@ class SettingsFileTest(e2e.TamzoTestCase):
         self.assertEqual((pairs["Left"], pairs["Top"]), ("226", "244"))
         self.assertEqual(dict(section_lines(data, "Other")), {"Left": "1", "Name": "keep  me"})
 
-    @unittest.skipUnless(shutil.which("setpriv"), "needs setpriv to run as another user")
     def exit_through_two_error_boxes(self, s, w, known):
         """Closes the strip; the settings dialog's writes and then the strip's fail,
         each with an error box, and the program still ends normally."""
@@ -246,6 +246,7 @@ class SettingsFileTest(e2e.TamzoTestCase):
         self.assertEqual(s.wait_exit(timeout=10), 0)
         self.assertEqual(set(s.find_windows("Tamzo")) - known, set())
 
+    @as_nobody
     def test_read_only_file_two_error_boxes_then_normal_end(self):
         original = e2e.settings_text((2031, 1, 2, 3, 4, 5), on_top=False, left=300, top=200)
         s = self.start(launch=False, user="nobody")
@@ -284,6 +285,7 @@ class SettingsFileTest(e2e.TamzoTestCase):
             self.assertEqual(f.read(), original)
         self.assertEqual(sorted(os.listdir(s.folder)), before)
 
+    @as_nobody
     def test_missing_file_in_unwritable_folder_leaves_nothing(self):
         s = self.start(launch=False, user="nobody")
         known = set(s.find_windows("Tamzo", visible=False))
@@ -299,6 +301,7 @@ class SettingsFileTest(e2e.TamzoTestCase):
         self.assertEqual(sorted(os.listdir(s.folder)), before)
 
 
+    @as_nobody
     def test_writable_file_in_a_folder_the_user_cannot_write(self):
         # Installed beside the program by the administrator and left writable for users:
         # no new file can stand beside it, yet the values are saved.
