@@ -83,9 +83,11 @@ private slots:
 
         calls.clear();
         watching = true;
-        const bool replaced = replaceFile(target, "[Tamzo]\nDay=2\n", existing ? &old : nullptr);
+        const Replaced replaced =
+            replaceFile(QFile::encodeName(dir.path()), target, "[Tamzo]\nDay=2\n",
+                        existing ? &old : nullptr);
         watching = false;
-        QVERIFY(replaced);
+        QVERIFY(replaced == Replaced::Done);
 
         QFile file(QFile::decodeName(target));
         QVERIFY(file.open(QIODevice::ReadOnly));
