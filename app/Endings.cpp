@@ -91,8 +91,10 @@ LockBudget startLockBudget()
 
 LockBudget &exitLockBudget()
 {
-    static LockBudget budget(QDeadlineTimer(ExitLockWait), lockStops());
-    return budget;
+    // Made at the exit's first wait, so the bound counts from there; never destroyed, so
+    // that the save registered with atexit() before it was made still finds it.
+    static LockBudget *const budget = new LockBudget(QDeadlineTimer(ExitLockWait), lockStops());
+    return *budget;
 }
 
 LockBudget sessionSaveLockBudget()

@@ -33,7 +33,7 @@ bool napUntilStop(const QList<LockStop> &stops, int ms)
     if (ready <= 0)
         return false; // the time passed, or a signal woke us: try again
     for (const pollfd &fd : fds)
-        if (fd.revents & (fd.events | POLLHUP | POLLERR))
+        if (fd.revents & (fd.events | POLLHUP | POLLERR | POLLNVAL))
             return true;
     return false;
 }

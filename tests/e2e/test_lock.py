@@ -18,18 +18,18 @@ import unittest
 import harness as e2e
 from test_endings import Manager
 
-KEY_ORDER = ("Year", "Month", "Day", "Hour", "Min", "Sec", "OnTop", "Left", "Top")
 # Each copy's settings: (year, month, day, hour, min, sec, on top), (left, top). The
 # places keep the strips clear of each other and of the settings dialog.
 FIRST = ((2031, 1, 2, 3, 4, 5, 0), (640, 520))
 SECOND = ((2039, 11, 22, 13, 44, 55, 1), (100, 600))
 MIDDLE = ((2035, 6, 15, 12, 30, 30, 0), (500, 400))
-DEFAULT_PLACE = ((1024 - 120) // 4, (768 - 36) // 3)  # where a strip without a place starts
 BOUND = 20  # seconds: well over the program's bounds, well under a lock held for ever
 
 
-def tamzo_section(settings, keys=KEY_ORDER):
-    values = dict(zip(KEY_ORDER, tuple(settings[0]) + tuple(settings[1])))
+def tamzo_section(settings, keys=e2e.SETTINGS_KEYS):
+    """The [Tamzo] section of `settings` ((year, ..., on top), (left, top)), with only
+    `keys`, in the program's order."""
+    values = dict(zip(e2e.SETTINGS_KEYS, tuple(settings[0]) + tuple(settings[1])))
     return "[Tamzo]\n" + "".join("%s=%d\n" % (k, values[k]) for k in keys)
 
 
@@ -140,7 +140,7 @@ class LockTest(e2e.TamzoTestCase):
 
     def test_a_lock_held_from_outside_bounds_the_start_and_the_exit(self):
         # Without OnTop, Left and Top in the file, the run's settings differ from it.
-        stored = tamzo_section(FIRST, KEY_ORDER[:6])
+        stored = tamzo_section(FIRST, e2e.TARGET_KEYS)
         for ending in ("close glyph", "SIGTERM"):
             for in_place in (False, True):
                 with self.subTest(ending=ending, in_place=in_place):
@@ -155,7 +155,7 @@ class LockTest(e2e.TamzoTestCase):
                         self.answer_boxes(s, 2, {strip})
                     self.assertEqual(s.wait_exit(timeout=BOUND), 0, s.app_stderr())
                     self.assertFalse(lock_is_free(s.folder))
-                    run = tamzo_section((FIRST[0], DEFAULT_PLACE))
+                    run = tamzo_section((FIRST[0], e2e.START_PLACE))
                     self.assertEqual(self.read(s), stored if in_place else run)
                     lock.release()
                     s.stop()
@@ -189,8 +189,8 @@ class LockTest(e2e.TamzoTestCase):
         # (when, what ends it, in place, exit status, the file afterwards). The program
         # is stopped in its first try that finds the lock held, the ending comes, and
         # it goes on. At start nothing is written; not even the keys it has read.
-        stored = tamzo_section(FIRST, KEY_ORDER[:6])
-        run = tamzo_section((FIRST[0], DEFAULT_PLACE))
+        stored = tamzo_section(FIRST, e2e.TARGET_KEYS)
+        run = tamzo_section((FIRST[0], e2e.START_PLACE))
         cases = (
             ("start", "SIGTERM", False, 0, stored),
             ("start", "display lost", False, 1, stored),
@@ -223,7 +223,7 @@ class LockTest(e2e.TamzoTestCase):
                 s.stop()
 
     def test_a_session_save_with_the_lock_held_ends(self):
-        stored = tamzo_section(FIRST, KEY_ORDER[:6])
+        stored = tamzo_section(FIRST, e2e.TARGET_KEYS)
         s = self.prepare(stored)
         manager = Manager(s._env)
         self.addCleanup(manager.stop)
@@ -234,7 +234,7 @@ class LockTest(e2e.TamzoTestCase):
         self.hold_lock(s)
         manager.send("save")
         manager.wait("save-done 1", count=2, timeout=BOUND)
-        self.assertEqual(self.read(s), tamzo_section((FIRST[0], DEFAULT_PLACE)))
+        self.assertEqual(self.read(s), tamzo_section((FIRST[0], e2e.START_PLACE)))
         self.assertIsNone(s.app.poll())
         s.click_in(strip, e2e.CLOSE_POINT)
         self.assertEqual(s.wait_exit(timeout=BOUND), 0, s.app_stderr())
@@ -242,7 +242,7 @@ class LockTest(e2e.TamzoTestCase):
     def test_a_settings_file_mounted_on_its_own_is_saved(self):
         if os.geteuid() != 0:
             self.skipTest("mount --bind needs root")
-        stored = tamzo_section(FIRST, KEY_ORDER[:6])
+        stored = tamzo_section(FIRST, e2e.TARGET_KEYS)
         s = self.prepare(stored)
         source = os.path.join(s.folder, "home", "mounted.cfg")
         self.write(s, "")
@@ -262,7 +262,7 @@ class LockTest(e2e.TamzoTestCase):
             e2e.end_process(s.app)
             subprocess.run(["umount", s.settings_path], check=True)
         with open(source) as f:
-            self.assertEqual(f.read(), tamzo_section((FIRST[0], DEFAULT_PLACE)))
+            self.assertEqual(f.read(), tamzo_section((FIRST[0], e2e.START_PLACE)))
 
 
 if __name__ == "__main__":

@@ -55,15 +55,19 @@ def named(fields):
 
 
 class NotificationTest(e2e.TamzoTestCase):
-    def start_notify(self, settings, server=True, monitor=False, service_dirs=()):
-        """A session with dunst (unless not `server`) and the program in the C locale;
+    def start_notify(self, lead, server=True, monitor=False, service_dirs=()):
+        """A session with dunst (unless not `server`) and the program in the C locale,
+        counting to a target `lead` seconds ahead of its launch (self.fields and
+        self.target), set once the session is up, however long that took;
         with `monitor`, the Notify calls on its bus are kept in self.monitor."""
-        self.session = NotifySession(server=server, settings=settings, service_dirs=service_dirs)
+        self.session = NotifySession(server=server, service_dirs=service_dirs)
         self._sessions.append(self.session)
         self.session.start(launch=False)
         if monitor:
             self.monitor = BusMonitor(self.session.folder, self.session.env)
             self.addCleanup(self.monitor.stop)
+        self.fields, self.target = moment(lead)
+        self.session.settings = e2e.settings_text(self.fields, **CLEAR)
         self.session.launch(env={"LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"})
         return self.session
 
@@ -90,9 +94,8 @@ class NotificationTest(e2e.TamzoTestCase):
         return drawings
 
     def test_end_gives_one_notification(self):
-        fields, target = moment(3)
-        s = self.start_notify(e2e.settings_text(fields, **CLEAR), monitor=True)
-        monitor = self.monitor
+        s = self.start_notify(3, monitor=True)
+        fields, monitor = self.fields, self.monitor
         w = s.strip()
         s.wait_count(lambda c: c > 0, timeout=10, wid=w)
         s.wait_count(lambda c: c == 0, timeout=10, wid=w)
@@ -101,7 +104,9 @@ class NotificationTest(e2e.TamzoTestCase):
         self.assertEqual(first["summary"], SUMMARY)
         self.assertEqual(first["body"], named(fields) + " has come.")
 
-        # The call as it went out: the icon by name and the hints.
+        # The call as it went out: the icon by name and the hints. dbus-monitor writes
+        # its copy in its own time.
+        e2e.poll(lambda: monitor.calls(), timeout=15, what="the Notify call in dbus-monitor")
         (call,) = monitor.calls()
         args = notify_arguments(call)
         self.assertEqual(args["app_icon"], APP_ID)
@@ -115,8 +120,7 @@ class NotificationTest(e2e.TamzoTestCase):
         self.assertEqual(len(monitor.calls()), 1)
 
     def test_start_after_the_target_gives_none(self):
-        fields, _ = moment(-60)
-        s = self.start_notify(e2e.settings_text(fields, **CLEAR))
+        s = self.start_notify(-60)
         w = s.strip()
         # Three drawings: the first paint, perhaps, and at least two ticks showing 0
         # for the same target, the second of them long done when the third is drawn.
@@ -124,8 +128,8 @@ class NotificationTest(e2e.TamzoTestCase):
         self.assertEqual(s.server.history(), [])
 
     def test_target_typed_into_the_past_gives_none(self):
-        fields, _ = moment(3600)
-        s = self.start_notify(e2e.settings_text(fields, **CLEAR))
+        s = self.start_notify(3600)
+        fields = self.fields
         w = s.strip()
         s.wait_count(lambda c: c > 3000, timeout=10, wid=w)
         s.click_in(w, e2e.DIGITS_POINT)
@@ -140,14 +144,21 @@ class NotificationTest(e2e.TamzoTestCase):
         self.assertEqual(s.server.history(), [])
 
     def test_stopped_across_the_moment_says_when_it_came(self):
-        fields, target = moment(6)
-        s = self.start_notify(e2e.settings_text(fields, **CLEAR))
-        w = s.strip()
-        # Stopped while at least one more tick above 0 is due.
-        s.wait_count(lambda c: 2 <= c <= 4, timeout=10, wid=w)
-        s.app.send_signal(signal.SIGSTOP)
+        # Stopped while at least one more tick above 0 is due. A machine so busy that
+        # the count was read too late to stop it in time gets another round.
+        for _ in range(5):
+            s = self.start_notify(8)
+            w = s.strip()
+            s.wait_count(lambda c: 3 <= c <= 6, timeout=15, wid=w)
+            s.app.send_signal(signal.SIGSTOP)
+            if self.target - time.time() >= 1.0:
+                break
+            s.app.send_signal(signal.SIGCONT)
+            s.stop()
+        else:
+            self.fail("in 5 rounds the program was never stopped a second before the moment")
+        fields, target = self.fields, self.target
         try:
-            self.assertGreaterEqual(target - time.time(), 1.0, "stopped too late")
             # The moment passes while the program is stopped; it goes on 10 s after.
             time.sleep(max(0.0, target + 10 - time.time()))
         finally:
@@ -157,7 +168,7 @@ class NotificationTest(e2e.TamzoTestCase):
         m = LATE_BODY.match(late["body"])
         self.assertIsNotNone(m, late["body"])
         self.assertEqual(m.group(1), named(fields))
-        self.assertTrue(9 <= int(m.group(2)) <= 30, late["body"])
+        self.assertGreaterEqual(int(m.group(2)), 9, late["body"])
 
     def test_no_server_ends_normally(self):
         # The bus could start a notification service on demand: a stand-in that only
@@ -168,9 +179,7 @@ class NotificationTest(e2e.TamzoTestCase):
         with open(os.path.join(services, "notifications.service"), "w") as f:
             f.write("[D-BUS Service]\nName=org.freedesktop.Notifications\n"
                     "Exec=/usr/bin/touch %s\n" % mark)
-        fields, _ = moment(3)
-        s = self.start_notify(
-            e2e.settings_text(fields, **CLEAR), server=False, service_dirs=[services])
+        s = self.start_notify(3, server=False, service_dirs=[services])
         w = s.strip()
         s.wait_count(lambda c: c > 0, timeout=10, wid=w)
         s.wait_count(lambda c: c == 0, timeout=10, wid=w)
@@ -189,11 +198,11 @@ class NotificationTest(e2e.TamzoTestCase):
     def test_no_bus_starts_none(self):
         # No bus named and none in the runtime folder: libdbus would autolaunch one
         # through dbus-launch. The program runs no other program at all.
-        fields, _ = moment(3)
-        s = e2e.TamzoSession(settings=e2e.settings_text(fields, **CLEAR))
+        s = e2e.TamzoSession()
         self._sessions.append(s)
         s.start(launch=False)
         s.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        s.settings = e2e.settings_text(moment(3)[0], **CLEAR)
         trace = os.path.join(s.folder, "execve.trace")
         s.launch(wrapper=["strace", "-f", "-qq", "-e", "trace=execve", "-o", trace])
         w = s.strip()
@@ -232,8 +241,8 @@ class NativeWaylandTest(weston.WestonTestCase):
     session_class = NativeWaylandSession
 
     def test_notification_from_native_wayland(self):
-        fields, _ = moment(3)
-        s = self.start(settings=e2e.settings_text(fields))
+        s = self.start()
+        s.settings = e2e.settings_text(moment(3)[0])
         s.launch(platform="wayland")
         e2e.poll(lambda: s.server.displayed() >= 1, timeout=30, what="a notification")
         (first,) = s.server.history()

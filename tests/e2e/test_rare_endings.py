@@ -151,7 +151,7 @@ class RareEndingsTest(e2e.TamzoTestCase):
         # The user may write the file but not its folder, so each copy rewrites the file
         # in place. Both end within a moment of each other: each window's keys come whole
         # from one copy or the other, and the sections around them stay byte for byte.
-        rounds, time_limit = 30, 300
+        rounds = 30
         s = self.start(launch=False)
         s.binary = os.path.join(s.folder, "tamzo")
         shutil.copy2(e2e.tamzo_binary(), s.binary)
@@ -175,9 +175,8 @@ class RareEndingsTest(e2e.TamzoTestCase):
         }
         self.assertLess(len(before + middle + after), 4096)  # every change within a page
 
-        deadline = time.monotonic() + time_limit
         outcomes = []
-        while len(outcomes) < rounds and time.monotonic() < deadline:
+        for _ in range(rounds):
             known = set()
             copies = []
             for dialog, place in (a, b):
@@ -202,7 +201,6 @@ class RareEndingsTest(e2e.TamzoTestCase):
             outcomes.append(whole.get(text) if statuses == [0, 0] else None)
             if outcomes[-1] is None:
                 self.fail("round %d: statuses %s, file:\n%r" % (len(outcomes), statuses, text))
-        self.assertGreaterEqual(len(outcomes), 10, "too few rounds in the time")
 
     def test_a_signal_while_an_exit_box_is_open_ends_the_run(self):
         # A read-only file: the exit shows a box for each window's failed writes. A

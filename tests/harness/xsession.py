@@ -104,7 +104,8 @@ def private_folder(prefix):
 
 def private_env(folder):
     """The environment for the processes of one session: this one's, less the user's Qt,
-    XDG, Wayland and display settings, with a home and a runtime folder of its own."""
+    XDG, Wayland, display and session bus settings (a session that needs a bus starts
+    its own), with a home and a runtime folder of its own."""
     home = os.path.join(folder, "home")
     runtime = os.path.join(folder, "runtime")
     os.makedirs(home)
@@ -112,7 +113,7 @@ def private_env(folder):
     env = {
         k: v
         for k, v in os.environ.items()
-        if not k.startswith(("QT_", "XDG_", "WAYLAND_")) and k not in ("DISPLAY", "XAUTHORITY")
+        if not k.startswith(("QT_", "XDG_", "WAYLAND_")) and k not in ("DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS")
     }
     env.update(HOME=home, XDG_RUNTIME_DIR=runtime)
     return env

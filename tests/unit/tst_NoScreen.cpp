@@ -37,9 +37,9 @@ private slots:
     void windowsPlacedByTheStandIn()
     {
         createForms();
-        QCOMPARE(Form_Tamzo->pos(), QPoint((640 - 120) / 4, (480 - 36) / 3));
+        QCOMPARE(Form_Tamzo->pos(), QPoint(130, 148));
         QCOMPARE(Form_Tamzo->size(), QSize(120, 36));
-        QCOMPARE(Form_Asetukset->pos(), QPoint(640 / 4, 480 / 4));
+        QCOMPARE(Form_Asetukset->pos(), QPoint(160, 120));
         QCOMPARE(aboutForm()->size(), QSize(205, 220));
     }
 };
