@@ -22,16 +22,20 @@ inline void reopenFolder(const QByteArray &folder)
     ::chmod(folder.constData(), 0755);
 }
 
+// In a forked child run as root: becomes `nobody`; false when it cannot.
+inline bool becomeNobody()
+{
+    const struct passwd *nobody = ::getpwnam("nobody");
+    return nobody && ::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0 &&
+           ::setuid(nobody->pw_uid) == 0;
+}
+
 // In a forked child: becomes a user who cannot write `folder`; ends the child with
 // status 3 when it cannot change its user, 4 when the folder is still open to it.
 inline void becomeFolderless(const QByteArray &folder)
 {
-    if (::geteuid() == 0) {
-        const struct passwd *nobody = ::getpwnam("nobody");
-        if (!nobody || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
-            ::setuid(nobody->pw_uid) != 0)
-            ::_exit(3);
-    }
+    if (::geteuid() == 0 && !becomeNobody())
+        ::_exit(3);
     if (::access(folder.constData(), W_OK) == 0)
         ::_exit(4);
 }

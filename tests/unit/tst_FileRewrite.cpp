@@ -4,12 +4,12 @@
 // rewritten in place, and keeps its inode.
 
 #include "FileRewrite.h"
+#include "FolderClosed.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -54,8 +54,7 @@ private slots:
         QCOMPARE(::chmod(folder.constData(), mode_t(folderMode)), 0);
         const pid_t child = ::fork();
         if (child == 0) {
-            if (root && (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
-                         ::setuid(nobody->pw_uid) != 0))
+            if (root && !becomeNobody())
                 ::_exit(3);
             ::_exit(rewriteFile(path,
                                 [](QByteArray &text) {
