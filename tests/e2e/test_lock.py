@@ -90,13 +90,15 @@ class LockTest(e2e.TamzoTestCase):
     def run_copy(self, s, stop_at=None, main=True):
         """Starts the program in the session's folder; `stop_at` loads stop_in_flock to
         stop it at that moment. The main copy becomes s.app."""
-        command = [s.binary]
-        if s.in_place:
-            command = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"]
-            command.append(s.binary)
+        command = e2e.as_user([s.binary], "nobody") if s.in_place else [s.binary]
         env = dict(s._env, QT_QPA_PLATFORM="xcb")
         if stop_at:
-            env.update(LD_PRELOAD=stop_library(), STOP_IN_FLOCK=stop_at)
+            # Beside the binary, where `nobody` may read it too: the build folder may be
+            # closed to other users.
+            library = os.path.join(s.folder, "stop_in_flock.so")
+            if not os.path.exists(library):
+                shutil.copy2(stop_library(), library)
+            env.update(LD_PRELOAD=library, STOP_IN_FLOCK=stop_at)
         s.app_log = os.path.join(s.folder, "tamzo.log")
         with open(s.app_log, "ab") as log:
             proc = subprocess.Popen(command, cwd=os.path.join(s.folder, "home"),
