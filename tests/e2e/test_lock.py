@@ -99,6 +99,8 @@ class LockTest(e2e.TamzoTestCase):
             if not os.path.exists(library):
                 shutil.copy2(stop_library(), library)
             env.update(LD_PRELOAD=library, STOP_IN_FLOCK=stop_at)
+            # Under AddressSanitizer a library loaded ahead of its runtime is refused.
+            env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
         s.app_log = os.path.join(s.folder, "tamzo.log")
         with open(s.app_log, "ab") as log:
             proc = subprocess.Popen(command, cwd=os.path.join(s.folder, "home"),

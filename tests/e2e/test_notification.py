@@ -204,7 +204,10 @@ class NotificationTest(e2e.TamzoTestCase):
         s.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         s.settings = e2e.settings_text(moment(3)[0], **CLEAR)
         trace = os.path.join(s.folder, "execve.trace")
-        s.launch(wrapper=["strace", "-f", "-qq", "-e", "trace=execve", "-o", trace])
+        # LeakSanitizer cannot run under ptrace; the sanitizer build's leak check is off here.
+        asan = s.env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        s.launch(env={"ASAN_OPTIONS": asan},
+                 wrapper=["strace", "-f", "-qq", "-e", "trace=execve", "-o", trace])
         w = s.strip()
         s.wait_count(lambda c: c > 0, timeout=10, wid=w)
         s.wait_count(lambda c: c == 0, timeout=10, wid=w)
