@@ -13,7 +13,8 @@ const QString SoundName = QStringLiteral("alarm-clock-elapsed");
 
 void TEndNotice::tick(TDateTime target, int count, qint64 nowMSecs)
 {
-    const qint64 sinceMoment = nowMSecs - localReadingToMSecsCached(target);
+    // Only a 0 can end a countdown: the other ticks skip the clock arithmetic.
+    const qint64 sinceMoment = count == 0 ? nowMSecs - localReadingToMSecsCached(target) : 0;
     const TZeroCrossing::Verdict verdict = m_crossing.tick(target, count, sinceMoment);
     if (verdict == TZeroCrossing::Quiet)
         return;
