@@ -9,6 +9,7 @@
 
 #include <QIcon>
 #include <csignal>
+#include <cstdlib>
 
 int main(int argc, char **argv)
 {
@@ -35,7 +36,11 @@ int main(int argc, char **argv)
         // user has seen nothing and set nothing, and what was not read must not be
         // written over the file.
         discardForms();
-        return endingSignalWaiting() ? 0 : 1;
+        if (endingSignalWaiting())
+            return 0;
+        // The display is gone. End as Qt ends a run that loses it: exit(1), with its
+        // platform layer left standing, since a broken connection cannot be closed.
+        std::exit(1);
     }
     installEndings();
     Form_Tamzo->show();
