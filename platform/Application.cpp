@@ -42,13 +42,14 @@ void setDefault(const char *name, const QByteArray &value)
 
 void applyPlatformDefaults()
 {
-    // Qt must not scale windows by itself: the layouts are pixels at every resolution.
+    // Qt must not scale windows by itself from the screen's resolution: the layouts are
+    // pixels at every resolution. A factor the user sets (QT_SCALE_FACTOR,
+    // QT_SCREEN_SCALE_FACTORS) is still applied by Qt, exactly as given.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    qunsetenv("QT_SCALE_FACTOR");
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
     qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
+    qunsetenv("QT_SCALE_FACTOR_ROUNDING_POLICY");
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::Round);
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 
     // A 120 x 36 strip gains nothing from shared-memory images, and each paint through
     // them costs a round trip to the X server and an extra wake-up.

@@ -8,6 +8,8 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 
 namespace
 {
@@ -78,7 +80,29 @@ void TLabel::adjustBounds()
            text.height() + frame.top() + frame.bottom() + 2 * margin());
 }
 
-TImage::TImage(QWidget *parent) : QLabel(parent)
+TPicture::TPicture(QWidget *parent) : QLabel(parent) {}
+
+void TPicture::setPixmap(const QPixmap &picture)
+{
+    m_picture = picture;
+    QLabel::setPixmap(picture); // its size hint and what assistive technology reads
+}
+
+void TPicture::paintEvent(QPaintEvent *event)
+{
+    if (m_picture.isNull()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QRect place = QStyle::alignedRect(layoutDirection(), alignment(),
+                                            m_picture.deviceIndependentSize().toSize(),
+                                            contentsRect());
+    painter.drawPixmap(place.topLeft(), m_picture);
+}
+
+TImage::TImage(QWidget *parent) : TPicture(parent)
 {
     installAccessibleFactory<TImage, TImageAccessible>();
 }

@@ -46,10 +46,30 @@ private:
     bool m_autoSize = false;
 };
 
+// An image view. Where the window is scaled (a user's scale factor, a compositor's
+// buffer scale), each of the picture's pixels is drawn as a block of device pixels,
+// never smoothed: the scaled picture has only the picture's own colours.
+class TPicture : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit TPicture(QWidget *parent = nullptr);
+
+    // Hides QLabel's, which keeps the picture in an icon that smooths it when scaled.
+    void setPixmap(const QPixmap &picture);
+    QPixmap picture() const { return m_picture; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap m_picture;
+};
+
 // An image view that reports a click: press and release of the left button on it.
 // To assistive technology it is a button, named by its accessible name, whose press
 // action clicks it.
-class TImage : public QLabel
+class TImage : public TPicture
 {
     Q_OBJECT
 public:

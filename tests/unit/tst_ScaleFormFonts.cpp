@@ -120,6 +120,76 @@ private slots:
         QCOMPARE(u.Spin_Day->geometry(), QRect(13, 39, 53, 24));
     }
 
+    // What Qt reports of a screen, per the user's Xft.dpi and scale factors: the
+    // logical resolution is divided by QT_SCREEN_SCALE_FACTORS but not by
+    // QT_SCALE_FACTOR; the device pixel ratio is the product of every factor.
+    void userScaleFactor_data()
+    {
+        QTest::addColumn<double>("logicalDpi");
+        QTest::addColumn<double>("globalFactor");
+        QTest::addColumn<double>("devicePixelRatio");
+        QTest::addColumn<int>("pixelsPerInch");
+        QTest::addColumn<int>("groupBoxHeight"); // the settings dialog's, -12 in the layout
+        QTest::newRow("96 dpi, no factor") << 96.0 << 1.0 << 1.0 << 96 << -12;
+        QTest::newRow("192 dpi, no factor") << 192.0 << 1.0 << 1.0 << 192 << -24;
+        QTest::newRow("72 dpi, no factor") << 72.0 << 1.0 << 1.0 << 72 << 0;
+        QTest::newRow("96 dpi, QT_SCALE_FACTOR=2") << 96.0 << 2.0 << 2.0 << 96 << -12;
+        QTest::newRow("192 dpi, QT_SCALE_FACTOR=2") << 192.0 << 2.0 << 2.0 << 96 << -12;
+        QTest::newRow("96 dpi, QT_SCREEN_SCALE_FACTORS=2") << 48.0 << 1.0 << 2.0 << 96 << -12;
+        QTest::newRow("192 dpi, QT_SCREEN_SCALE_FACTORS=2") << 96.0 << 1.0 << 2.0 << 96 << -12;
+        QTest::newRow("192 dpi, both factors 2") << 96.0 << 2.0 << 4.0 << 96 << -12;
+        QTest::newRow("288 dpi, QT_SCALE_FACTOR=3") << 288.0 << 3.0 << 3.0 << 96 << -12;
+        QTest::newRow("384 dpi, QT_SCALE_FACTOR=2") << 384.0 << 2.0 << 2.0 << 192 << -24;
+        QTest::newRow("576 dpi, QT_SCREEN_SCALE_FACTORS=2") << 288.0 << 1.0 << 2.0 << 288 << -36;
+        QTest::newRow("144 dpi, QT_SCALE_FACTOR=1.5") << 144.0 << 1.5 << 1.5 << 96 << -12;
+        QTest::newRow("120 dpi, QT_SCALE_FACTOR=1.25") << 120.0 << 1.25 << 1.25 << 96 << -12;
+        QTest::newRow("96 dpi, QT_SCALE_FACTOR=0.5") << 96.0 << 0.5 << 0.5 << 192 << -24;
+        QTest::newRow("96 dpi, compositor's scale 2") << 96.0 << 1.0 << 2.0 << 96 << -12;
+    }
+    void userScaleFactor()
+    {
+        QFETCH(double, logicalDpi);
+        QFETCH(double, globalFactor);
+        QFETCH(double, devicePixelRatio);
+        QFETCH(int, pixelsPerInch);
+        QFETCH(int, groupBoxHeight);
+        const int resolution = fontPixelsPerInch(logicalDpi, globalFactor, devicePixelRatio);
+        QCOMPARE(resolution, pixelsPerInch);
+        ScaleFormFonts(Form_Asetukset, resolution);
+        QCOMPARE(fontHeight(Form_Asetukset->ui->GroupBox1), groupBoxHeight);
+        QCOMPARE(fontHeight(Form_Asetukset->ui->Label8), groupBoxHeight);
+    }
+
+    void globalFactorFromTheEnvironment_data()
+    {
+        QTest::addColumn<QByteArray>("value"); // null: unset
+        QTest::addColumn<double>("factor");
+        QTest::newRow("unset") << QByteArray() << 1.0;
+        QTest::newRow("2") << QByteArray("2") << 2.0;
+        QTest::newRow("1.5") << QByteArray("1.5") << 1.5;
+        QTest::newRow("empty") << QByteArray("") << 1.0;
+        QTest::newRow("not a number") << QByteArray("two") << 1.0;
+        QTest::newRow("zero") << QByteArray("0") << 1.0;
+        QTest::newRow("negative") << QByteArray("-2") << 1.0;
+    }
+    void globalFactorFromTheEnvironment()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(double, factor);
+        const QByteArray saved = qgetenv("QT_SCALE_FACTOR");
+        const bool wasSet = qEnvironmentVariableIsSet("QT_SCALE_FACTOR");
+        if (value.isNull())
+            qunsetenv("QT_SCALE_FACTOR");
+        else
+            qputenv("QT_SCALE_FACTOR", value);
+        const double read = userGlobalScaleFactor();
+        if (wasSet)
+            qputenv("QT_SCALE_FACTOR", saved);
+        else
+            qunsetenv("QT_SCALE_FACTOR");
+        QCOMPARE(read, factor);
+    }
+
     void sameHeightKeepsFollowing()
     {
         // At 120 dpi the factor is 1: nothing is written, so nothing stops following.
