@@ -40,6 +40,12 @@ void setDefault(const char *name, const QByteArray &value)
 }
 } // namespace
 
+bool userScalesWindows()
+{
+    return !qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR") ||
+           !qEnvironmentVariableIsEmpty("QT_SCREEN_SCALE_FACTORS");
+}
+
 void applyPlatformDefaults()
 {
     // Qt must not scale windows by itself from the screen's resolution: the layouts are
@@ -50,6 +56,12 @@ void applyPlatformDefaults()
     qunsetenv("QT_SCALE_FACTOR_ROUNDING_POLICY");
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    // Scaled by the user's factor, the windows are the 96-dpi windows enlarged: the
+    // style's measures (check boxes, arrows, frames) are those of 96 dpi, not grown
+    // by the screen's resolution once more (QT_SCALE_FACTOR) nor shrunk below it
+    // (QT_SCREEN_SCALE_FACTORS divides the resolution Qt reports).
+    if (userScalesWindows())
+        QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
 
     // A 120 x 36 strip gains nothing from shared-memory images, and each paint through
     // them costs a round trip to the X server and an extra wake-up.

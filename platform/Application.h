@@ -22,5 +22,10 @@ public:
 
 // The environment defaults the program runs with, all set here and before the
 // application object exists. A variable the user has set keeps the user's value,
-// except for Qt's own scaling, which would break the pixel layouts.
+// except for Qt's automatic scaling by the screen's resolution, which would break the
+// pixel layouts; a scale factor the user sets is Qt's to apply.
 void applyPlatformDefaults();
+
+// Whether the user asks Qt to scale the windows (QT_SCALE_FACTOR or
+// QT_SCREEN_SCALE_FACTORS set).
+bool userScalesWindows();

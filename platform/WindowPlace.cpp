@@ -11,7 +11,8 @@
 
 namespace
 {
-// The client's top-left corner on its root window, from the X server itself.
+// The client's top-left corner on its root window, from the X server itself, in Qt's
+// logical coordinates.
 std::optional<QPoint> clientPlaceOnX(const QWidget *window)
 {
     // Qt answers the X11 interface on other platforms too, with no connection.
@@ -37,9 +38,19 @@ std::optional<QPoint> clientPlaceOnX(const QWidget *window)
         return std::nullopt;
     const QPoint result(place->dst_x, place->dst_y);
     std::free(place);
-    return result;
+    return toLogical(result, handle->screen());
 }
 } // namespace
+
+QPoint toLogical(QPoint device, const QScreen *screen)
+{
+    // Qt scales about the screen's top-left corner, which keeps its coordinates.
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    if (!screen || ratio == 1.0)
+        return device;
+    const QPoint origin = screen->geometry().topLeft();
+    return origin + (QPointF(device - origin) / ratio).toPoint();
+}
 
 QRect primaryScreenGeometry()
 {

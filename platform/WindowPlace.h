@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 
+class QScreen;
 class QWidget;
 
 // What the windows are placed by when Qt reports no screen (while every monitor is
@@ -22,3 +23,8 @@ bool windowPlacesKnown();
 // window under X11), else Qt's record. Asks nothing of the window manager: a request to
 // move, even to the place the window has, makes sway centre it again.
 QPoint windowPlace(const QWidget *window);
+
+// A point of the X server's (device pixels) in Qt's logical coordinates on `screen`:
+// where the user scales the windows (QT_SCALE_FACTOR=2, say) the program places them,
+// and keeps their place, in logical pixels, half the X server's.
+QPoint toLogical(QPoint device, const QScreen *screen);
