@@ -8,7 +8,7 @@ import time
 import unittest
 
 import harness as e2e
-from harness.screen import Shot
+from harness.screen import shrink
 
 # The LED cells (client rectangle); their content is read as glyphs, not compared.
 CELLS_RECT = (5, 16, 109, 14)
@@ -25,23 +25,6 @@ def far_target():
 
 def scaled(point, n):
     return (point[0] * n, point[1] * n)
-
-
-def shrink(shot, n):
-    """(the shot with each n x n block as one pixel, the blocks that are not of one
-    colour as (x, y) of the smaller picture)."""
-    width, height = shot.width // n, shot.height // n
-    data = bytearray()
-    mixed = []
-    for y in range(height):
-        for x in range(width):
-            colour = shot.pixel(x * n, y * n)
-            if any(
-                shot.pixel(x * n + i, y * n + j) != colour for j in range(n) for i in range(n)
-            ):
-                mixed.append((x, y))
-            data += bytes(colour)
-    return Shot(width, height, bytes(data)), mixed
 
 
 def inside(x, y, rect):
@@ -106,10 +89,6 @@ class ScaleTest(e2e.TamzoTestCase):
                     if not inside(x, y, CELLS_RECT) and small.pixel(x, y) != one.pixel(x, y)
                 ]
                 self.assertEqual(differ[:8], [], "%d pixels differ from the 1x strip" % len(differ))
-                colours = {two.pixel(x, y) for y in range(two.height) for x in range(two.width)}
-                self.assertLessEqual(len(colours), len(set(
-                    one.pixel(x, y) for y in range(one.height) for x in range(one.width)
-                )) + 2)  # lit digits the 1x strip may not show
 
                 # The dialogs, twice their size, opened where the 2x strip shows them.
                 s.click_in(w, scaled(e2e.DIGITS_POINT, 2))

@@ -10,6 +10,7 @@ import unittest
 import harness as e2e
 from harness import weston
 from harness.compositor import ahead, plausible
+from harness.screen import colours, crop, shrink
 
 START = e2e.START_PLACE
 STORED = (300, 200)
@@ -17,6 +18,7 @@ DRAG = (40, 30)
 AGAIN = (-30, 60)
 TARGET_KEYS = e2e.TARGET_KEYS
 FACE = bytes((192, 192, 192))  # the dialogs' button face
+LIT_BODIES = {(0, 255, 156)}  # a lit segment: a later count may light one the 1x strip had unlit
 
 
 def face_pixels(shot):
@@ -164,6 +166,64 @@ class NativeWaylandTest(weston.WestonTestCase):
         where, _ = s.wait_strip_count(lambda c: c > 0)
         s.click_at(where[0] + e2e.CLOSE_POINT[0], where[1] + e2e.CLOSE_POINT[1])
         self.assertEqual(s.wait_exit(), 0)
+
+class ScaledOutputTest(weston.WestonTestCase):
+    """Native Wayland on an output of scale 2: the program draws its windows at twice
+    their size in pixels, and weston shows those pixels as they are."""
+
+    def strip_at(self, scale):
+        """(the strip as weston shows it, scale x scale pixels a pixel; the same with each
+        block as one pixel; the blocks of more than one colour), once it counts."""
+        s = self.start(settings=e2e.settings_text(ahead()[0]), scale=scale)
+        s.launch(x_display=False)
+        cx, cy = e2e.cell_origin(0)
+        width, height = e2e.STRIP_SIZE
+
+        def seen():
+            s.check_running("waiting for the strip on weston's output")
+            shot = s.screenshot()
+            # The first LED segment pixel in reading order is cell 0's top-left one.
+            first = min(
+                (at for at in (find_pixel(shot, body) for body in weston._CELL_BODIES) if at),
+                default=None,
+                key=lambda at: (at[1], at[0]),
+            )
+            if first is None:
+                return None
+            left, top = first[0] - scale * cx, first[1] - scale * cy
+            if left < 0 or top < 0:
+                return None
+            big = crop(shot, left, top, scale * width, scale * height)
+            small, mixed = shrink(big, scale)
+            return (e2e.count_shown(small, (0, 0)) or 0) > 0 and (big, small, mixed)
+
+        found = e2e.poll(seen, timeout=30, interval=0.2, what="a count on weston's output")
+        s.stop()
+        return found
+
+    def test_pictures_have_only_their_own_colours_at_scale_2(self):
+        _, one, _ = self.strip_at(1)
+        big, small, mixed = self.strip_at(2)
+        self.assertEqual(mixed, [], "2 x 2 blocks of more than one colour")
+        self.assertLessEqual(colours(big), colours(one) | LIT_BODIES, colours(big) - colours(one))
+        # Pixel for pixel the 1x strip, but for the digits of a count a second or more on.
+        differ = [
+            (x, y)
+            for y in range(one.height)
+            for x in range(one.width)
+            if not (5 <= x < 114 and 16 <= y < 30) and small.pixel(x, y) != one.pixel(x, y)
+        ]
+        self.assertEqual(differ[:8], [], "%d pixels differ from the 1x strip" % len(differ))
+
+
+def find_pixel(shot, colour):
+    """(x, y) of the first pixel of `colour` in reading order, or None."""
+    data = shot._data
+    at = data.find(bytes(colour))
+    while at >= 0 and at % 3:
+        at = data.find(bytes(colour), at + 1)
+    return None if at < 0 else (at // 3 % shot.width, at // 3 // shot.width)
+
 
 if __name__ == "__main__":
     unittest.main()

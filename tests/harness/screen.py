@@ -144,3 +144,32 @@ def ink_box(shot, left, top, width, height, dark=100):
                 xs.append(x)
                 ys.append(y)
     return (min(xs), min(ys), max(xs), max(ys)) if xs else None
+
+
+def crop(shot, left, top, width, height):
+    """The rectangle of a shot as a shot of its own."""
+    data = bytearray()
+    for y in range(top, top + height):
+        for x in range(left, left + width):
+            data += bytes(shot.pixel(x, y))
+    return Shot(width, height, bytes(data))
+
+
+def shrink(shot, n):
+    """(the shot with each n x n block as one pixel, its top-left one; the blocks that
+    are not of one colour, as (x, y) in the smaller shot)."""
+    width, height = shot.width // n, shot.height // n
+    data = bytearray()
+    mixed = []
+    for y in range(height):
+        for x in range(width):
+            colour = shot.pixel(x * n, y * n)
+            if any(shot.pixel(x * n + i, y * n + j) != colour for j in range(n) for i in range(n)):
+                mixed.append((x, y))
+            data += bytes(colour)
+    return Shot(width, height, bytes(data)), mixed
+
+
+def colours(shot):
+    """The set of colours in a shot."""
+    return {shot.pixel(x, y) for y in range(shot.height) for x in range(shot.width)}

@@ -63,9 +63,10 @@ class WestonSession(CompositorSession):
     name = "weston"
     log_names = ("weston.log", "weston.out")
 
-    def __init__(self, backend="headless", settings=None):
+    def __init__(self, backend="headless", settings=None, scale=1):
         super().__init__(settings=settings)
         self.backend = backend
+        self.scale = scale  # the output's scale: its buffers hold scale x scale per pixel
         self.xvfb = None
         self.host_display = None  # the nested backend's Xvfb, where input goes in
         self.x_display = None  # XWayland's display
@@ -89,6 +90,7 @@ class WestonSession(CompositorSession):
             "--socket=tamzo-wayland",
             "--width=%d" % OUTPUT[0],
             "--height=%d" % OUTPUT[1],
+            "--scale=%d" % self.scale,
             "--log=" + os.path.join(self.folder, "weston.log"),
         ]
         with open(os.path.join(self.folder, "weston.out"), "wb") as out:
