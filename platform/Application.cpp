@@ -40,10 +40,27 @@ void setDefault(const char *name, const QByteArray &value)
 }
 } // namespace
 
+bool scalesWindows(const QByteArray &scaleFactor, const QByteArray &screenScaleFactors)
+{
+    const auto scales = [](const QByteArray &factor) {
+        bool ok = false;
+        const double value = factor.trimmed().toDouble(&ok);
+        return ok && value > 0 && value != 1.0;
+    };
+    if (scales(scaleFactor))
+        return true;
+    // "2", "2;1" or "DP-1=2;HDMI-1=1": a factor per screen, in order or by name.
+    for (const QByteArray &entry : screenScaleFactors.split(';')) {
+        const qsizetype equals = entry.lastIndexOf('=');
+        if (scales(equals < 0 ? entry : entry.mid(equals + 1)))
+            return true;
+    }
+    return false;
+}
+
 bool userScalesWindows()
 {
-    return !qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR") ||
-           !qEnvironmentVariableIsEmpty("QT_SCREEN_SCALE_FACTORS");
+    return scalesWindows(qgetenv("QT_SCALE_FACTOR"), qgetenv("QT_SCREEN_SCALE_FACTORS"));
 }
 
 void applyPlatformDefaults()

@@ -26,6 +26,7 @@ public:
 // pixel layouts; a scale factor the user sets is Qt's to apply.
 void applyPlatformDefaults();
 
-// Whether the user asks Qt to scale the windows (QT_SCALE_FACTOR or
-// QT_SCREEN_SCALE_FACTORS set).
+// Whether the user asks Qt to scale the windows: QT_SCALE_FACTOR, or one of the
+// factors of QT_SCREEN_SCALE_FACTORS, is a number other than 1.
 bool userScalesWindows();
+bool scalesWindows(const QByteArray &scaleFactor, const QByteArray &screenScaleFactors);

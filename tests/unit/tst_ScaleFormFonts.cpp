@@ -1,4 +1,5 @@
 // Font scaling of the windows at the common screen resolutions.
+#include "Application.h"
 #include "F_About.h"
 #include "F_Asetukset.h"
 #include "F_Tamzo.h"
@@ -188,6 +189,30 @@ private slots:
         else
             qunsetenv("QT_SCALE_FACTOR");
         QCOMPARE(read, factor);
+    }
+
+    // Whether the windows are the 96-dpi windows enlarged (the style's measures too).
+    void userFactorGiven_data()
+    {
+        QTest::addColumn<QByteArray>("scaleFactor");
+        QTest::addColumn<QByteArray>("screenScaleFactors");
+        QTest::addColumn<bool>("scales");
+        QTest::newRow("none") << QByteArray() << QByteArray() << false;
+        QTest::newRow("QT_SCALE_FACTOR=2") << QByteArray("2") << QByteArray() << true;
+        QTest::newRow("QT_SCALE_FACTOR=1.5") << QByteArray("1.5") << QByteArray() << true;
+        QTest::newRow("QT_SCALE_FACTOR=1") << QByteArray("1") << QByteArray() << false;
+        QTest::newRow("QT_SCALE_FACTOR=abc") << QByteArray("abc") << QByteArray() << false;
+        QTest::newRow("screens 2") << QByteArray() << QByteArray("2") << true;
+        QTest::newRow("screens 1;2") << QByteArray() << QByteArray("1;2") << true;
+        QTest::newRow("screens by name, 1") << QByteArray() << QByteArray("DP-1=1;HDMI-1=1;") << false;
+        QTest::newRow("screens by name, 2") << QByteArray() << QByteArray("DP-1=1;HDMI-1=2") << true;
+    }
+    void userFactorGiven()
+    {
+        QFETCH(QByteArray, scaleFactor);
+        QFETCH(QByteArray, screenScaleFactors);
+        QFETCH(bool, scales);
+        QCOMPARE(scalesWindows(scaleFactor, screenScaleFactors), scales);
     }
 
     void sameHeightKeepsFollowing()
