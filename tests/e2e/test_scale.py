@@ -101,7 +101,7 @@ class ScaleTest(e2e.TamzoTestCase):
 
     def settings_dialog(self, dpi, variable, settings):
         """A session at `dpi` with `variable` set to 2 (none: no factor), its settings
-        dialog open: (session, dialog, factor)."""
+        dialog open: (session, dialog)."""
         n = 2 if variable else 1
         s = self.launch(dpi, {variable: "2"} if variable else {}, settings)
         s.click_in(s.strip(), scaled(e2e.DIGITS_POINT, n))
