@@ -282,11 +282,14 @@ WriteAccess writeAccess(const QString &path)
     if (target.isEmpty())
         target = name;
     const QByteArray dir = directoryOf(target);
-    struct statvfs fs;
-    access.readOnlyFs = ::statvfs(dir.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
     struct stat info;
-    access.fileWritable = ::stat(target.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
-                          writableByUser(target, info);
+    const bool exists = ::stat(target.constData(), &info) == 0;
+    access.fileWritable = exists && S_ISREG(info.st_mode) && writableByUser(target, info);
     access.folderWritable = ::access(dir.constData(), W_OK) == 0;
+    // The file's own: a container may mount the file alone, read-only, in a folder that
+    // takes new files but cannot have this one replaced.
+    struct statvfs fs;
+    access.readOnlyFs = ::statvfs(exists ? target.constData() : dir.constData(), &fs) == 0 &&
+                        (fs.f_flag & ST_RDONLY) != 0;
     return access;
 }

@@ -61,7 +61,7 @@ bool rewriteFile(const QString &path, const std::function<bool(QByteArray &)> &e
 
 // What the user may do at a path, by the rules rewriteFile() writes by: the file (a link
 // followed) is there and the user's to write, the folder it lies in takes new files, the
-// file system is mounted read-only.
+// file (or, where it is missing, its folder) lies on a file system mounted read-only.
 struct WriteAccess {
     bool fileWritable = false;
     bool folderWritable = false;

@@ -24,6 +24,7 @@ def file_state(path):
 
 
 def names_under(root):
+    """Every name under `root`, relative to it."""
     return sorted(os.path.relpath(os.path.join(d, n), root)
                   for d, dirs, files in os.walk(root) for n in dirs + files)
 
@@ -49,10 +50,15 @@ class UserCopyTest(ErrorBoxes, e2e.TamzoTestCase):
         s.copy = os.path.join(s.folder, "home", ".config", "tamzo") + program + "/TAMZO.CFG"
         return link
 
-    def run_installed(self, s, link):
+    def run_installed(self, s, link, without_home=False):
+        """Runs the installed program through its link as nobody; `without_home`: with
+        neither HOME nor XDG_CONFIG_HOME set."""
+        command = [link]
+        if without_home:
+            command = ["env", "-u", "HOME", "-u", "XDG_CONFIG_HOME"] + command
         s.app_log = os.path.join(s.folder, "tamzo.log")
         with open(s.app_log, "ab") as log:
-            s.app = s.run_binary(e2e.as_user([link], "nobody"), log=log)
+            s.app = s.run_binary(e2e.as_user(command, "nobody"), log=log)
         return s.strip()
 
     @as_nobody
@@ -97,17 +103,21 @@ class UserCopyTest(ErrorBoxes, e2e.TamzoTestCase):
     @as_nobody
     def test_no_home_to_write_two_boxes_and_nothing_changed(self):
         # The home is root's: the copy cannot be made, and each window's failed writes
-        # show their box, naming the copy.
-        s = self.start(launch=False)
-        link = self.install(s, home_is_users=False)
-        shipped = file_state(s.beside)
-        known = set(s.find_windows("Tamzo", visible=False))
-        w = self.run_installed(s, link)
-        self.assertEqual(s.frame_geometry(w).origin, (300, 200))
-        self.exit_through_two_error_boxes(s, w, known, named=s.copy, read_text=False)
-        self.assertEqual(file_state(s.beside), shipped)
-        self.assertEqual(names_under(os.path.join(s.folder, "home")), [])
-
+        # show their box. Without any home there is no copy, and the same. (Both paths
+        # are too long for the box to keep the message on one line, where the text could
+        # be read: the unit tests and the settings file's tests check what it names.)
+        for case in ("home closed", "no home"):
+            with self.subTest(case):
+                s = self.start(launch=False)
+                link = self.install(s, home_is_users=False)
+                shipped = file_state(s.beside)
+                known = set(s.find_windows("Tamzo", visible=False))
+                w = self.run_installed(s, link, without_home=case == "no home")
+                self.assertEqual(s.frame_geometry(w).origin, (300, 200))
+                self.exit_through_two_error_boxes(s, w, known, read_text=False)
+                self.assertEqual(file_state(s.beside), shipped)
+                self.assertFalse(os.path.exists(os.path.join(s.folder, "home", ".config")))
+                s.stop()
 
 if __name__ == "__main__":
     unittest.main()

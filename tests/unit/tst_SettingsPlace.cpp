@@ -63,6 +63,7 @@ private:
 // Runs `work` in a forked child as the user nobody (as ourselves when not root); its
 // return value is the child's status, CannotBecomeNobody when it could not become nobody.
 constexpr int CannotBecomeNobody = 100;
+constexpr int CannotMount = 101;
 template <typename Work> int asNobody(Work work)
 {
     const pid_t child = ::fork();
@@ -158,8 +159,8 @@ private slots:
             << true << false << false << false << false << true << false << true;
         QTest::newRow("no file, folder closed: copy made")
             << false << false << false << false << false << true << false << true;
-        QTest::newRow("read-only file system: copy made")
-            << true << true << true << true << false << true << false << true;
+        QTest::newRow("file alone on a read-only mount: copy made")
+            << true << false << true << true << false << true << false << true;
         QTest::newRow("copy present, folder open: the copy")
             << true << true << true << false << true << true << true << true;
         QTest::newRow("copy present, folder closed: the copy")
@@ -261,10 +262,20 @@ private slots:
         QCOMPARE(status, expected);
     }
 
-    // A real read-only mount, in a mount namespace of a child's own: the facts say so
-    // even for root, who may write anything else, and the write goes to the copy.
+    // Real read-only mounts, in a mount namespace of a child's own: the program's folder,
+    // or the file alone in a folder that takes new files (as containers mount single
+    // files). Even root, who may write anything else, writes to the copy.
+    void readOnlyMount_data()
+    {
+        QTest::addColumn<bool>("fileAlone");
+        QTest::addColumn<int>("expected"); // file 1, folder 2, read-only file system 4
+        QTest::newRow("the folder") << false << 4;
+        QTest::newRow("the file alone") << true << 6;
+    }
     void readOnlyMount()
     {
+        QFETCH(bool, fileAlone);
+        QFETCH(int, expected);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString program = dir.filePath("program");
@@ -274,14 +285,14 @@ private slots:
         writeBytes(beside, Shipped);
         const pid_t child = ::fork();
         if (child == 0) {
-            const QByteArray folder = QFile::encodeName(program);
+            const QByteArray mounted = QFile::encodeName(fileAlone ? beside : program);
             if (::unshare(CLONE_NEWNS) != 0 ||
                 ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0 ||
-                ::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                ::mount(mounted.constData(), mounted.constData(), nullptr, MS_BIND, nullptr) != 0 ||
+                ::mount(nullptr, mounted.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
                         nullptr) != 0)
-                ::_exit(3);
-            if (accessBits(writeAccess(beside)) != 4)
+                ::_exit(CannotMount);
+            if (accessBits(writeAccess(beside)) != expected)
                 ::_exit(1);
             TIniFile ini{SettingsPlace(beside, copy)};
             ini.WriteInteger("Tamzo", "Day", 9);
@@ -294,7 +305,7 @@ private slots:
         }
         int status = -1;
         ::waitpid(child, &status, 0);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+        if (WIFEXITED(status) && WEXITSTATUS(status) == CannotMount)
             QSKIP("no read-only mount here (needs CAP_SYS_ADMIN)");
         QCOMPARE(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
         QCOMPARE(readBytes(beside), Shipped);
