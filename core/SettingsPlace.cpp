@@ -53,13 +53,9 @@ QString userCopyPath(const QString &folder, const QString &name)
                            QLatin1Char('/') + name);
 }
 
-Place placeToWrite(bool hasCopy, bool copyExists, const WriteAccess &beside)
+bool writableBeside(const WriteAccess &beside)
 {
-    if (!hasCopy)
-        return Place::Beside;
-    if (copyExists || beside.readOnlyFs)
-        return Place::UserCopy;
-    return beside.fileWritable || beside.folderWritable ? Place::Beside : Place::UserCopy;
+    return !beside.readOnlyFs && (beside.fileWritable || beside.folderWritable);
 }
 
 SettingsPlace::SettingsPlace(const QString &beside, const QString &copy, Probe probe)
@@ -74,14 +70,13 @@ QString SettingsPlace::readPath() const
 
 QString SettingsPlace::prepareWrite() const
 {
-    const bool hasCopy = !m_copy.isEmpty();
-    const bool copyExists = hasCopy && exists(m_copy);
-    // The file beside is looked at only when the choice depends on it.
-    const WriteAccess access = hasCopy && !copyExists ? m_probe(m_beside) : WriteAccess{};
-    if (placeToWrite(hasCopy, copyExists, access) == Place::Beside)
+    if (m_copy.isEmpty())
         return m_beside;
-    if (!copyExists)
-        makeFolders(QFileInfo(m_copy).path());
+    if (exists(m_copy))
+        return m_copy;
+    if (writableBeside(m_probe(m_beside)))
+        return m_beside;
+    makeFolders(QFileInfo(m_copy).path());
     return m_copy;
 }
 

@@ -27,11 +27,9 @@ QString configHome();
 // relative folder.
 QString userCopyPath(const QString &folder, const QString &name);
 
-enum class Place { Beside, UserCopy };
-
-// The file a write takes: the copy once it exists; else the file beside the program
-// while the user can write it by one of its ways; else the copy, where there is one.
-Place placeToWrite(bool hasCopy, bool copyExists, const WriteAccess &beside);
+// Whether the user can write the file beside the program by one of its ways: the file
+// in place, or a new one in its folder; never on a read-only file system.
+bool writableBeside(const WriteAccess &beside);
 
 class SettingsPlace
 {
@@ -48,8 +46,9 @@ public:
 
     // The copy when it exists, else the file beside the program.
     QString readPath() const;
-    // The file a write takes now. For the copy, its folders are made first where they
-    // are missing (0700, as the XDG rules ask).
+    // The file a write takes now: the copy once it exists; else the file beside the
+    // program while writableBeside(); else the copy, where there is one, its folders
+    // made first where they are missing (0700, as the XDG rules ask).
     QString prepareWrite() const;
     // What `path` starts from when it is missing: the file beside the program for the
     // copy, nothing for the file itself.
