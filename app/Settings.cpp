@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace
 {
@@ -15,12 +16,14 @@ QString settingsFilePath()
 {
     // Up to and including the last separator of the running binary's own path.
     const QString exe = QCoreApplication::applicationFilePath();
-    return exe.first(exe.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("TAMZO.CFG");
+    return exe.first(exe.lastIndexOf(QLatin1Char('/')) + 1) + SettingsFileName;
 }
 
-QString settingsFile()
+SettingsPlace settingsFile()
 {
-    return overridePath().isEmpty() ? settingsFilePath() : overridePath();
+    const QString beside = overridePath().isEmpty() ? settingsFilePath() : overridePath();
+    const QFileInfo file(beside);
+    return SettingsPlace(beside, userCopyPath(file.absolutePath(), file.fileName()));
 }
 
 void setSettingsFileForTesting(const QString &path)

@@ -1,14 +1,20 @@
 #pragma once
 // The settings file: TAMZO.CFG beside the executable, one section "Tamzo". The
-// strip stores its place there, the settings dialog the target and the switch.
+// strip stores its place there, the settings dialog the target and the switch. Where the
+// user may not write beside the program, the user's own copy takes its place
+// (SettingsPlace.h).
+
+#include "SettingsPlace.h"
 
 #include <QString>
 
 inline const QString SettingsSection = QStringLiteral("Tamzo");
+inline const QString SettingsFileName = QStringLiteral("TAMZO.CFG");
 
 // "TAMZO.CFG" in the folder of the running executable, whatever the working directory.
 QString settingsFilePath();
-// The file the windows read and write: settingsFilePath() unless a test set another.
-QString settingsFile();
+// The settings file as every read and write of the program takes it: beside the
+// executable (settingsFilePath(), unless a test set another), or this user's copy of it.
+SettingsPlace settingsFile();
 // Tests keep their files in a folder of their own; an empty path restores the default.
 void setSettingsFileForTesting(const QString &path);

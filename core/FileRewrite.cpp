@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace
@@ -216,7 +217,8 @@ FileRead readWholeFile(const QString &path, QByteArray &data)
     return readFile(name, data, info);
 }
 
-bool rewriteFile(const QString &path, const std::function<bool(QByteArray &)> &edit)
+bool rewriteFile(const QString &path, const std::function<bool(QByteArray &)> &edit,
+                 const QString &startFrom)
 {
     if (path.isEmpty())
         return false;
@@ -235,6 +237,10 @@ bool rewriteFile(const QString &path, const std::function<bool(QByteArray &)> &e
         return false;
 
     QByteArray content = data;
+    // Read under this file's lock, so two writers that both find it missing start it
+    // one after the other, the second from what the first wrote.
+    if (!exists && !startFrom.isEmpty() && readWholeFile(startFrom, content) != FileRead::Ok)
+        content.clear();
     if (!edit(content))
         return false;
     // What the reader would refuse must not be written: the file would lock it out.
@@ -264,4 +270,26 @@ bool rewriteFile(const QString &path, const std::function<bool(QByteArray &)> &e
         break;
     }
     return false;
+}
+
+WriteAccess writeAccess(const QString &path)
+{
+    WriteAccess access;
+    if (path.isEmpty())
+        return access;
+    const QByteArray name = QFile::encodeName(path);
+    QByteArray target = resolveLinks(name);
+    if (target.isEmpty())
+        target = name;
+    const QByteArray dir = directoryOf(target);
+    struct stat info;
+    const bool exists = ::stat(target.constData(), &info) == 0;
+    access.fileWritable = exists && S_ISREG(info.st_mode) && writableByUser(target, info);
+    access.folderWritable = ::access(dir.constData(), W_OK) == 0;
+    // The file's own: a container may mount the file alone, read-only, in a folder that
+    // takes new files but cannot have this one replaced.
+    struct statvfs fs;
+    access.readOnlyFs = ::statvfs(exists ? target.constData() : dir.constData(), &fs) == 0 &&
+                        (fs.f_flag & ST_RDONLY) != 0;
+    return access;
 }

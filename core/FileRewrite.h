@@ -51,7 +51,20 @@ enum class FileRead { Ok, Missing, Unusable };
 // is no such file; Unusable for anything else that cannot be read.
 FileRead readWholeFile(const QString &path, QByteArray &data);
 
-// Changes a file's content: `edit` gets the current bytes (empty for a missing file) and
-// changes them, or returns false to give up. Writers of one file take turns from the read
-// to the write. False when the file could not be written; it is then as it was.
-bool rewriteFile(const QString &path, const std::function<bool(QByteArray &)> &edit);
+// Changes a file's content: `edit` gets the current bytes and changes them, or returns
+// false to give up. A missing file starts from the content of `startFrom` where one is
+// given and can be read, else empty; that file is only read. Writers of one file take
+// turns from the read to the write. False when the file could not be written; it is then
+// as it was.
+bool rewriteFile(const QString &path, const std::function<bool(QByteArray &)> &edit,
+                 const QString &startFrom = QString());
+
+// What the user may do at a path, by the rules rewriteFile() writes by: the file (a link
+// followed) is there and the user's to write, the folder it lies in takes new files, the
+// file (or, where it is missing, its folder) lies on a file system mounted read-only.
+struct WriteAccess {
+    bool fileWritable = false;
+    bool folderWritable = false;
+    bool readOnlyFs = false;
+};
+WriteAccess writeAccess(const QString &path);

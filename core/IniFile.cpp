@@ -19,14 +19,17 @@ QString iniReadString(const QString &path, const QString &section, const QString
     return iniFindString(path, section, key).value_or(QString());
 }
 
-bool iniWriteStrings(const QString &path, const QList<IniEntry> &entries)
+bool iniWriteStrings(const QString &path, const QList<IniEntry> &entries, const QString &startFrom)
 {
-    return rewriteFile(path, [&entries](QByteArray &text) {
-        for (const IniEntry &entry : entries)
-            if (!iniTextWrite(text, entry.section, entry.key, entry.value))
-                return false;
-        return true;
-    });
+    return rewriteFile(
+        path,
+        [&entries](QByteArray &text) {
+            for (const IniEntry &entry : entries)
+                if (!iniTextWrite(text, entry.section, entry.key, entry.value))
+                    return false;
+            return true;
+        },
+        startFrom);
 }
 
 bool iniWriteString(const QString &path, const QString &section, const QString &key,
@@ -38,13 +41,14 @@ bool iniWriteString(const QString &path, const QString &section, const QString &
 QString TIniFile::ReadString(const QString &section, const QString &key,
                              const QString &defaultValue) const
 {
-    return iniFindString(m_fileName, section, key).value_or(defaultValue);
+    return iniFindString(m_place.readPath(), section, key).value_or(defaultValue);
 }
 
 int TIniFile::ReadInteger(const QString &section, const QString &key, int defaultValue) const
 {
     int value = 0;
-    return parseIniInteger(iniReadString(m_fileName, section, key), value) ? value : defaultValue;
+    return parseIniInteger(iniReadString(m_place.readPath(), section, key), value) ? value
+                                                                                   : defaultValue;
 }
 
 bool TIniFile::ReadBool(const QString &section, const QString &key, bool defaultValue) const
@@ -70,8 +74,11 @@ void TIniFile::WriteBool(const QString &section, const QString &key, bool value)
 void TIniFile::UpdateFile()
 {
     const QList<IniEntry> entries = std::exchange(m_pending, {});
-    if (!entries.isEmpty() && !iniWriteStrings(m_fileName, entries))
+    if (entries.isEmpty())
+        return;
+    const QString path = m_place.prepareWrite();
+    if (!iniWriteStrings(path, entries, m_place.startingPoint(path)))
         throw TamzoError(QStringLiteral("Unable to write to %1")
-                             .arg(QFileInfo(m_fileName).absoluteFilePath())
+                             .arg(QFileInfo(path).absoluteFilePath())
                              .toStdString());
 }

@@ -7,6 +7,7 @@
 
 #include "FileRewrite.h"
 #include "IniText.h"
+#include "SettingsPlace.h"
 
 #include <QList>
 #include <QString>
@@ -26,22 +27,24 @@ std::optional<QString> iniFindString(const QString &path, const QString &section
 QString iniReadString(const QString &path, const QString &section, const QString &key);
 // Sets the keys' value texts in order, creating the file and the sections when needed,
 // with one replacement of the file; false when the file could not be written (it is then
-// as it was, and none of the keys is written).
-bool iniWriteStrings(const QString &path, const QList<IniEntry> &entries);
+// as it was, and none of the keys is written). A missing file starts from the text of
+// `startFrom`, where one is given.
+bool iniWriteStrings(const QString &path, const QList<IniEntry> &entries,
+                     const QString &startFrom = QString());
 // A batch of one.
 bool iniWriteString(const QString &path, const QString &section, const QString &key,
                     const QString &value);
 
-// An INI file known by its path. Every read is its own call of the service and sees the
-// file as it is on disk. Writes are gathered and reach the file together at UpdateFile(),
-// so one window's settings are saved whole or not at all; writes not yet committed are
-// not seen by reads and are dropped with the object.
+// An INI file known by its path, or by its place (SettingsPlace.h): then each read and
+// each write looks anew for the file it takes. Every read is its own call of the service
+// and sees the file as it is on disk. Writes are gathered and reach the file together at
+// UpdateFile(), so one window's settings are saved whole or not at all; writes not yet
+// committed are not seen by reads and are dropped with the object.
 class TIniFile
 {
 public:
-    explicit TIniFile(const QString &fileName) : m_fileName(fileName) {}
-
-    QString FileName() const { return m_fileName; }
+    explicit TIniFile(const QString &fileName) : m_place(fileName) {}
+    explicit TIniFile(SettingsPlace place) : m_place(std::move(place)) {}
 
     // The default when the key is missing; an empty value stays empty.
     QString ReadString(const QString &section, const QString &key,
@@ -58,11 +61,11 @@ public:
     // "1" or "0".
     void WriteBool(const QString &section, const QString &key, bool value);
     // Writes the gathered keys, in the order they were given, with one replacement of the
-    // file, and forgets them. Throws TamzoError("Unable to write to <full path>") when
-    // the file could not be written; it is then as it was.
+    // file its place gives now, and forgets them. Throws TamzoError("Unable to write to
+    // <full path>"), naming that file, when it could not be written; it is then as it was.
     void UpdateFile();
 
 private:
-    QString m_fileName;
+    SettingsPlace m_place;
     QList<IniEntry> m_pending;
 };

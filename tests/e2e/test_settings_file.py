@@ -95,7 +95,70 @@ def widest_ink_run(shot, g, gap=8):
     return run[-1] - run[0] + 1, max(ys) - min(ys) + 1
 
 
-class SettingsFileTest(e2e.TamzoTestCase):
+# A config home the user nobody cannot write, for the cases whose writes must fail: the
+# user's copy cannot be made either, and the boxes stay. The root folder keeps the copy's
+# path short enough for the message to stay on one line.
+CLOSED_CONFIG_HOME = {"XDG_CONFIG_HOME": "/"}
+
+
+def copy_in_closed_home(folder):
+    """The user's copy that a program in `folder` would keep under CLOSED_CONFIG_HOME."""
+    return "/tamzo" + folder + "/TAMZO.CFG"
+
+
+class ErrorBoxes:
+    """The exit whose writes all fail, as the user sees it: for the test cases of the
+    settings file and of the user's copy."""
+
+    def exit_through_two_error_boxes(self, s, w, known, named=None, read_text=True):
+        """Closes the strip; the settings dialog's writes and then the strip's fail,
+        each with an error box naming the file `named` (the settings file when None), and
+        the program still ends normally. The text is read where it stays on one line
+        (`read_text`): a longer one is wrapped by the box."""
+        known.add(w)  # the strip bears the boxes' title too
+        message = "Unable to write to %s." % (named or s.settings_path)
+        expected_ink = render_text_width(message) if read_text else None
+        s.click_in(w, e2e.CLOSE_POINT)
+        # One box for the settings dialog's writes, then one for the strip's.
+        for box in ("settings dialog", "strip"):
+            with self.subTest(box=box):
+                b = s.wait_new_window("Tamzo", known)
+                known.add(b)
+                self.assertEqual(s.window_pid(b), s.app.pid)
+                self.assertIn("_NET_WM_WINDOW_TYPE_DIALOG", s.prop(b, "_NET_WM_WINDOW_TYPE"))
+                g = s.geometry(b)
+
+                def text_drawn():
+                    ink = widest_ink_run(s.screenshot(), g)
+                    return ink if ink and abs(ink[0] - expected_ink[0]) <= 2 else None
+
+                if read_text:
+                    try:
+                        ink = e2e.poll(text_drawn, timeout=5, what="the message text")
+                    except TimeoutError:
+                        ink = widest_ink_run(s.screenshot(), g)
+                    self.assertIsNotNone(ink)
+                    self.assertLessEqual(abs(ink[0] - expected_ink[0]), 2, (ink, expected_ink))
+                    self.assertLessEqual(abs(ink[1] - expected_ink[1]), 1, (ink, expected_ink))
+                # The error icon: a red disc left of the text.
+                shot = s.screenshot()
+                red = sum(
+                    1
+                    for y in range(g.y, g.y + g.height)
+                    for x in range(g.x, g.x + 60)
+                    if shot.pixel(x, y)[0] > 180 and max(shot.pixel(x, y)[1:]) < 80
+                )
+                self.assertGreater(red, 100)
+
+                self.assertIsNone(s.app.poll(), "the program ended with a box open")
+                s.key("Return")
+                e2e.poll(lambda: b not in s.find_windows("Tamzo"), timeout=5, what="box closed")
+
+        self.assertEqual(s.wait_exit(timeout=10), 0)
+        self.assertEqual(set(s.find_windows("Tamzo")) - known, set())
+
+
+class SettingsFileTest(ErrorBoxes, e2e.TamzoTestCase):
     def close_and_read(self, s, w=None):
         """Ends the run with the close glyph and returns the file's bytes."""
         s.click_in(w or s.strip(), e2e.CLOSE_POINT)
@@ -202,50 +265,6 @@ class SettingsFileTest(e2e.TamzoTestCase):
         self.assertEqual((pairs["Left"], pairs["Top"]), ("226", "244"))
         self.assertEqual(dict(section_lines(data, "Other")), {"Left": "1", "Name": "keep  me"})
 
-    def exit_through_two_error_boxes(self, s, w, known):
-        """Closes the strip; the settings dialog's writes and then the strip's fail,
-        each with an error box, and the program still ends normally."""
-        known.add(w)  # the strip bears the boxes' title too
-        message = "Unable to write to %s." % s.settings_path
-        expected_ink = render_text_width(message)
-        s.click_in(w, e2e.CLOSE_POINT)
-        # One box for the settings dialog's writes, then one for the strip's.
-        for box in ("settings dialog", "strip"):
-            with self.subTest(box=box):
-                b = s.wait_new_window("Tamzo", known)
-                known.add(b)
-                self.assertEqual(s.window_pid(b), s.app.pid)
-                self.assertIn("_NET_WM_WINDOW_TYPE_DIALOG", s.prop(b, "_NET_WM_WINDOW_TYPE"))
-                g = s.geometry(b)
-
-                def text_drawn():
-                    ink = widest_ink_run(s.screenshot(), g)
-                    return ink if ink and abs(ink[0] - expected_ink[0]) <= 2 else None
-
-                try:
-                    ink = e2e.poll(text_drawn, timeout=5, what="the message text")
-                except TimeoutError:
-                    ink = widest_ink_run(s.screenshot(), g)
-                self.assertIsNotNone(ink)
-                self.assertLessEqual(abs(ink[0] - expected_ink[0]), 2, (ink, expected_ink))
-                self.assertLessEqual(abs(ink[1] - expected_ink[1]), 1, (ink, expected_ink))
-                # The error icon: a red disc left of the text.
-                shot = s.screenshot()
-                red = sum(
-                    1
-                    for y in range(g.y, g.y + g.height)
-                    for x in range(g.x, g.x + 60)
-                    if shot.pixel(x, y)[0] > 180 and max(shot.pixel(x, y)[1:]) < 80
-                )
-                self.assertGreater(red, 100)
-
-                self.assertIsNone(s.app.poll(), "the program ended with a box open")
-                s.key("Return")
-                e2e.poll(lambda: b not in s.find_windows("Tamzo"), timeout=5, what="box closed")
-
-        self.assertEqual(s.wait_exit(timeout=10), 0)
-        self.assertEqual(set(s.find_windows("Tamzo")) - known, set())
-
     @as_nobody
     def test_read_only_file_two_error_boxes_then_normal_end(self):
         original = e2e.settings_text((2031, 1, 2, 3, 4, 5), on_top=False, left=300, top=200)
@@ -256,7 +275,7 @@ class SettingsFileTest(e2e.TamzoTestCase):
         shutil.chown(s.settings_path, "nobody")
         os.chmod(s.settings_path, 0o444)
         known = set(s.find_windows("Tamzo", visible=False))
-        s.launch()
+        s.launch(env=CLOSED_CONFIG_HOME)
         w = s.strip()
         self.assertEqual(s.frame_geometry(w).origin, (300, 200))
 
@@ -289,15 +308,18 @@ class SettingsFileTest(e2e.TamzoTestCase):
     def test_missing_file_in_unwritable_folder_leaves_nothing(self):
         s = self.start(launch=False, user="nobody")
         known = set(s.find_windows("Tamzo", visible=False))
-        s.launch()
+        s.launch(env=CLOSED_CONFIG_HOME)
         w = s.strip()
         # The folder is taken back from the user while the program runs: at exit it
-        # can neither create the file nor a temporary one beside it.
+        # can neither create the file nor a temporary one beside it, and the place is
+        # chosen then: the user's copy, which cannot be made either.
         os.chown(s.folder, 0, 0)
         os.chmod(s.folder, 0o755)
         before = sorted(os.listdir(s.folder))
-        self.exit_through_two_error_boxes(s, w, known)
+        copy = copy_in_closed_home(s.folder)
+        self.exit_through_two_error_boxes(s, w, known, named=copy)
         self.assertFalse(os.path.exists(s.settings_path))
+        self.assertFalse(os.path.exists("/tamzo"))
         self.assertEqual(sorted(os.listdir(s.folder)), before)
 
 

@@ -11,6 +11,7 @@
 #include "ui_F_Asetukset.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QLineEdit>
 #include <QList>
 #include <QPoint>
@@ -55,6 +56,8 @@ public:
     explicit FormsFixture(const QDateTime &start = QDateTime()) : now(start)
     {
         setSettingsFileForTesting(settingsPath());
+        // The user's copy, where one is made or looked for, stays in the test's own folder.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
         if (start.isValid())
             setClockForTesting([this] { return now; });
     }
@@ -70,6 +73,7 @@ public:
 
     QString folder() const { return m_dir.path(); }
     QString settingsPath() const { return m_dir.filePath(QStringLiteral("TAMZO.CFG")); }
+    QString configHome() const { return m_config.path(); }
 
     // The windows anew, as at the program's start.
     static void recreateForms()
@@ -82,4 +86,5 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_config;
 };

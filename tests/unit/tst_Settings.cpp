@@ -46,6 +46,7 @@ private slots:
     {
         QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
         QFile::remove(path());
+        QDir(fixture.configHome() + "/tamzo").removeRecursively();
     }
 
     void settingsFileBesideExecutable()
@@ -59,6 +60,27 @@ private slots:
         const QString fromElsewhere = settingsFilePath();
         QDir::setCurrent(previous);
         QCOMPARE(fromElsewhere, expected);
+    }
+
+    // The user's copy, once there, is what the windows read and write; the file beside
+    // the program is left alone.
+    void userCopyOnceItExists()
+    {
+        const QString copy = fixture.configHome() + "/tamzo" + fixture.folder() + "/TAMZO.CFG";
+        QCOMPARE(settingsFile().copy(), copy);
+        const QByteArray beside("[Tamzo]\nDay=3\nLeft=10\nTop=20\n");
+        writeBytes(path(), beside);
+        QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+        writeBytes(copy, "[Other]\nKey=kept\n[Tamzo]\nDay=7\nLeft=30\nTop=40\n");
+        createForms();
+        QCOMPARE(Form_Tamzo->pos(), QPoint(30, 40));
+        QCOMPARE(targetTexts().first(), QString("7"));
+        Form_Tamzo->move(50, 60);
+        destroyForms();
+        QCOMPARE(readBytes(path()), beside);
+        QCOMPARE(readBytes(copy),
+                 QByteArray("[Other]\nKey=kept\n[Tamzo]\nDay=7\nLeft=50\nTop=60\nYear=2026\n"
+                            "Month=12\nHour=14\nMin=3\nSec=20\nOnTop=0\n"));
     }
 
     void firstRunWritesAllKeys()
