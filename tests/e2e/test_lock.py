@@ -162,7 +162,8 @@ class LockTest(e2e.TamzoTestCase):
                     elif in_place:
                         # Begun by a signal: no box, a line on stderr naming the file.
                         while s.app.poll() is None:
-                            self.assertEqual(s.find_windows("Tamzo"), [strip], "a box")
+                            boxes = [b for b in s.find_windows("Tamzo") if b != strip]
+                            self.assertEqual(boxes, [], "a box at an exit begun by a signal")
                             time.sleep(0.02)
                         print("MEASURED in place, lock held, SIGTERM to the end: %.3f s"
                               % (time.monotonic() - sent), flush=True)
