@@ -188,8 +188,13 @@ private slots:
         QFETCH(QString, instant);
         const QDateTime expected = QDateTime::fromString(instant, Qt::ISODate);
         QVERIFY(expected.isValid());
-        QCOMPARE(QDateTime::fromMSecsSinceEpoch(localReadingToMSecs(reading), Qt::UTC),
-                 expected.toUTC());
+        // The C library resolves a reading that occurs twice by the offset of the
+        // conversion before: the answer must not depend on it, winter's or summer's.
+        for (const int month : {1, 7}) {
+            QDateTime(QDate(2026, month, 1), QTime(12, 0), Qt::LocalTime).toMSecsSinceEpoch();
+            QCOMPARE(QDateTime::fromMSecsSinceEpoch(localReadingToMSecs(reading), Qt::UTC),
+                     expected.toUTC());
+        }
         QCOMPARE(localReadingToMSecsCached(reading), expected.toMSecsSinceEpoch());
     }
 
