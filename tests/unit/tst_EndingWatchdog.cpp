@@ -161,9 +161,11 @@ private slots:
                  QStringLiteral("Year=2026 Month=12 Day=15 Hour=12 Min=0 Sec=0 OnTop=0"));
         QCOMPARE(keptText(RunBatch::Strip), QStringLiteral("Left=170 Top=254"));
 
-        // Typed and not yet confirmed, out of range, switched, moved: all kept at once.
+        // Typed and not yet confirmed, out of range, switched, moved: each kept at once.
         typeTarget({QStringLiteral("31"), QStringLiteral("1"), QStringLiteral("2031"),
                     QStringLiteral("99"), QStringLiteral("4"), QStringLiteral("5")});
+        QCOMPARE(keptText(RunBatch::Dialog),
+                 QStringLiteral("Year=2031 Month=1 Day=31 Hour=99 Min=4 Sec=5 OnTop=0"));
         Form_Asetukset->ui->CheckBox_Paalla->setChecked(true);
         QCOMPARE(keptText(RunBatch::Dialog),
                  QStringLiteral("Year=2031 Month=1 Day=31 Hour=99 Min=4 Sec=5 OnTop=1"));
