@@ -105,8 +105,8 @@ QList<IniEntry> TForm_Asetukset::settingsToWrite() const
     QList<IniEntry> entries;
     // The fields are written as they read, in range or not.
     for (const TargetField &f : TargetFields)
-        entries.append({SettingsSection, QLatin1String(f.key),
-                        QString::number((ui.get()->*f.spin)->Value())});
+        entries.append(
+            {SettingsSection, QLatin1String(f.key), QString::number((ui.get()->*f.spin)->Value())});
     entries.append({SettingsSection, QStringLiteral("OnTop"),
                     ui->CheckBox_Paalla->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
     return entries;

@@ -124,8 +124,7 @@ qint64 localReadingToMSecs(TDateTime value)
                           Qt::LocalTime);
     if (local.isValid()) {
         // A reading that occurs twice means the first of its moments.
-        const qint64 reading =
-            QDateTime(local.date(), local.time(), Qt::UTC).toMSecsSinceEpoch();
+        const qint64 reading = QDateTime(local.date(), local.time(), Qt::UTC).toMSecsSinceEpoch();
         return earliestInstantReading(reading, local.toMSecsSinceEpoch())
             .value_or(local.toMSecsSinceEpoch());
     }

@@ -143,8 +143,8 @@ BusAnswer askSessionBus(const QByteArray &address, int waitMs)
     if (fd < 0)
         return BusAnswer::Unreachable;
     BusAnswer answer = BusAnswer::Silent;
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&where), length) != 0 &&
-        errno != EINPROGRESS && errno != EAGAIN) {
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&where), length) != 0 && errno != EINPROGRESS &&
+        errno != EAGAIN) {
         answer = BusAnswer::Unreachable;
     } else {
         // EXTERNAL authentication: the user's id, its decimal digits in hex.

@@ -81,8 +81,8 @@ private slots:
             << QByteArray("@SILENT@;@LIVE@") << BusAnswer::Silent;
         QTest::newRow("a socket nobody serves")
             << QByteArray("unix:path=/nonexistent/bus") << BusAnswer::Unreachable;
-        QTest::newRow("no bus at all: left to libdbus") << QByteArray("disabled:")
-                                                        << BusAnswer::Answered;
+        QTest::newRow("no bus at all: left to libdbus")
+            << QByteArray("disabled:") << BusAnswer::Answered;
         QTest::newRow("not a Unix socket: left to libdbus")
             << QByteArray("tcp:host=localhost,port=1") << BusAnswer::Answered;
     }

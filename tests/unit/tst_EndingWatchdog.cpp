@@ -57,15 +57,21 @@ private slots:
     {
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("claimed");
-        QTest::newRow("settings not read: nothing") << "" << "";
-        QTest::newRow("settings not read, exit begun: nothing") << "begin D;end D" << "";
-        QTest::newRow("read, no exit: both, dialog first") << "arm" << "Year,OnTop Left,Top";
-        QTest::newRow("exit wrote the dialog: the strip") << "arm;begin D;end D" << "Left,Top";
-        QTest::newRow("exit wrote both: nothing") << "arm;begin D;end D;begin S;end S" << "";
+        QTest::newRow("settings not read: nothing") << ""
+                                                    << "";
+        QTest::newRow("settings not read, exit begun: nothing") << "begin D;end D"
+                                                                << "";
+        QTest::newRow("read, no exit: both, dialog first") << "arm"
+                                                           << "Year,OnTop Left,Top";
+        QTest::newRow("exit wrote the dialog: the strip") << "arm;begin D;end D"
+                                                          << "Left,Top";
+        QTest::newRow("exit wrote both: nothing") << "arm;begin D;end D;begin S;end S"
+                                                  << "";
         QTest::newRow("changed since the exit wrote it: again")
-            << "arm;begin D;end D;begin S;end S;change S" << "Other";
-        QTest::newRow("the same values again: not again")
-            << "arm;begin S;end S;same S" << "Year,OnTop";
+            << "arm;begin D;end D;begin S;end S;change S"
+            << "Other";
+        QTest::newRow("the same values again: not again") << "arm;begin S;end S;same S"
+                                                          << "Year,OnTop";
     }
     void claim()
     {
@@ -75,8 +81,8 @@ private slots:
         race.keep(RunBatch::Dialog, DialogKeys);
         race.keep(RunBatch::Strip, StripKeys);
         for (const QString &step : steps.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const RunBatch batch = step.endsWith(QLatin1Char('D')) ? RunBatch::Dialog
-                                                                   : RunBatch::Strip;
+            const RunBatch batch =
+                step.endsWith(QLatin1Char('D')) ? RunBatch::Dialog : RunBatch::Strip;
             if (step == QLatin1String("arm"))
                 race.arm(QStringLiteral("/nowhere/TAMZO.CFG"));
             else if (step.startsWith(QLatin1String("begin")))
@@ -126,8 +132,8 @@ private slots:
         race.keep(RunBatch::Strip, StripKeys);
         race.arm(QStringLiteral("/nowhere/TAMZO.CFG"));
         QVERIFY(race.beginWrite(RunBatch::Dialog));
-        auto claim = std::async(std::launch::async,
-                                [&race] { return race.claim(QDeadlineTimer(60'000)); });
+        auto claim =
+            std::async(std::launch::async, [&race] { return race.claim(QDeadlineTimer(60'000)); });
         // Not over while the write goes on; claimed from the start of the wait.
         QTRY_VERIFY(race.claimed());
         QCOMPARE(claim.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
