@@ -2,6 +2,7 @@
 
 #include "DisplayConnection.h"
 #include "EndingSignals.h"
+#include "EndingWatchdog.h"
 
 #include "F_Asetukset.h"
 #include "F_Tamzo.h"
@@ -51,12 +52,13 @@ void hideModalWindows()
 void onEndingSignal()
 {
     drainEndingSignals();
+    // Nobody is there to answer the exit's error boxes.
+    unattended = true;
     if (!loopEnded) {
         endRun();
         return;
     }
     // The exit's writes run without a loop of their own; only an error box can be open.
-    unattended = true;
     hideModalWindows();
 }
 
@@ -93,7 +95,10 @@ LockBudget &exitLockBudget()
 {
     // Made at the exit's first wait, so the bound counts from there; never destroyed, so
     // that the save registered with atexit() before it was made still finds it.
-    static LockBudget *const budget = new LockBudget(QDeadlineTimer(ExitLockWait), lockStops());
+    // After a signal the bound counts from the signal, so that the exit is over before
+    // the watchdog takes it over.
+    static LockBudget *const budget =
+        new LockBudget(QDeadlineTimer(waitLeftSinceSignal(ExitLockWait)), lockStops());
     return *budget;
 }
 
@@ -124,7 +129,10 @@ void installEndings()
         QObject::connect(notifier, &QSocketNotifier::activated, notifier, onEndingSignal);
     }
 
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { loopEnded = true; });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
+        loopEnded = true;
+        exitRace().noteExitBegun();
+    });
     qApp->installEventFilter(new QuitFilter(qApp));
 
     // The session manager saves before it ends the session, and may end it by taking

@@ -2,8 +2,9 @@
 // The ways a run ends other than the close glyph. A desktop widget mostly ends with
 // its session, and every such ending must keep what the user set:
 // - SIGTERM, SIGHUP and SIGINT close the open dialogs and the strip, so the run takes
-//   the normal exit (windows destroyed in order, settings written, error boxes where a
-//   write fails, status 0);
+//   the normal exit (windows destroyed in order, settings written, status 0) with no
+//   box: a failed write is told on stderr. Where the event loop cannot take the exit,
+//   the watchdog (EndingWatchdog.h) ends the run in time;
 // - a session manager's request to save writes the settings from the windows, without
 //   boxes, and the program goes on; its request to quit ends the run as the signals do;
 // - when the process ends without the normal exit (Qt ends it with exit(1) once the
@@ -18,26 +19,46 @@
 // acts on them once the loop runs.
 
 #include "Application.h"
+#include "EndingWatchdog.h"
 #include "LockBudget.h"
+#include "TamzoError.h"
+
+#include <optional>
 
 // Call once the windows exist and before the event loop runs.
 void installEndings();
 
-// True once a signal came during the exit: its errors are not shown.
+// True once a signal has begun the exit or come during it: its errors are not shown.
 bool exitUnattended();
 
 // Runs a window's destruction handler, which only writes the window's keys; the window
 // stays. An error is shown in the standard box when `showError` and the exit is attended.
+// An error not shown is told on stderr. The write is the exit's, not the watchdog's: once
+// the watchdog has taken the exit over, the caller waits here for the process to end.
 template <typename Form> void writeWindowSettings(Form *form, bool showError)
 {
     if (!form)
         return;
+    RunBatch batch = RunBatch::Dialog;
+    const bool counted = runBatchOf(form, batch);
+    if (counted && !exitRace().beginWrite(batch)) {
+        yieldToWatchdog();
+        return;
+    }
+    std::optional<TamzoError> failure;
     try {
         form->FormDestroy();
     } catch (const std::exception &e) {
-        if (showError && !exitUnattended())
-            handleException(e);
+        failure.emplace(e.what());
     }
+    if (counted)
+        exitRace().endWrite(batch);
+    if (!failure)
+        return;
+    if (showError && !exitUnattended())
+        handleException(*failure);
+    else
+        tellUnwritten(*failure);
 }
 
 // Closes the open dialogs and the strip, as the signals do; nothing once the strip is

@@ -1,6 +1,7 @@
 #include "F_Asetukset.h"
 
 #include "Beep.h"
+#include "EndingWatchdog.h"
 #include "F_About.h"
 #include "F_Tamzo.h"
 #include "FontHeight.h"
@@ -50,7 +51,12 @@ TForm_Asetukset::TForm_Asetukset(QWidget *parent)
     connect(ui->Btn_Tietoja, &QPushButton::clicked, this, &TForm_Asetukset::Btn_TietojaClick);
     // The first showing starts in the day field; later ones return where the user left.
     ui->Spin_Day->setFocus();
+    // What the exit would write, kept as it changes for an exit without the event loop.
+    for (const TargetField &f : TargetFields)
+        connect(ui.get()->*f.spin, &TSpinEdit::TextChanged, this, &TForm_Asetukset::keepValues);
+    connect(ui->CheckBox_Paalla, &QCheckBox::toggled, this, &TForm_Asetukset::keepValues);
     FormCreate();
+    keepValues();
 }
 
 TForm_Asetukset::~TForm_Asetukset() = default;
@@ -94,13 +100,28 @@ void TForm_Asetukset::FormCreate()
     Form_Tamzo->SetStayOnTop(ui->CheckBox_Paalla->isChecked());
 }
 
+QList<IniEntry> TForm_Asetukset::settingsToWrite() const
+{
+    QList<IniEntry> entries;
+    // The fields are written as they read, in range or not.
+    for (const TargetField &f : TargetFields)
+        entries.append(
+            {SettingsSection, QLatin1String(f.key), QString::number((ui.get()->*f.spin)->Value())});
+    entries.append({SettingsSection, QStringLiteral("OnTop"),
+                    ui->CheckBox_Paalla->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
+    return entries;
+}
+
+void TForm_Asetukset::keepValues()
+{
+    exitRace().keep(RunBatch::Dialog, settingsToWrite());
+}
+
 void TForm_Asetukset::FormDestroy()
 {
     TIniFile ini(settingsFile());
-    // The fields are written as they read, in range or not.
-    for (const TargetField &f : TargetFields)
-        ini.WriteInteger(SettingsSection, QLatin1String(f.key), (ui.get()->*f.spin)->Value());
-    ini.WriteBool(SettingsSection, QStringLiteral("OnTop"), ui->CheckBox_Paalla->isChecked());
+    for (const IniEntry &entry : settingsToWrite())
+        ini.WriteString(entry.section, entry.key, entry.value);
     ini.UpdateFile();
 }
 

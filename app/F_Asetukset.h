@@ -3,6 +3,7 @@
 // fields are the only copy of the target; the strip reads them on every tick.
 
 #include "DateTime.h"
+#include "IniFile.h"
 
 #include <QDialog>
 #include <memory>
@@ -22,10 +23,17 @@ public:
     TDateTime TargetDateTime();
     void FormCreate();
     void FormDestroy();
+    // The keys FormDestroy() writes, with their values now, in its order (as
+    // TIniFile::WriteInteger and WriteBool put them).
+    QList<IniEntry> settingsToWrite() const;
     void Btn_OkClick();
     void Btn_TietojaClick();
 
     std::unique_ptr<Ui::TForm_Asetukset> ui;
+
+private:
+    // Gives the exit's watchdog the values as they are now.
+    void keepValues();
 
 public slots:
     // No cancel: Esc and the window manager's close leave the dialog open.

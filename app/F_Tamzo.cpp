@@ -3,6 +3,7 @@
 #include "AccessibleFactory.h"
 #include "Colors.h"
 #include "Countdown.h"
+#include "EndingWatchdog.h"
 #include "F_Asetukset.h"
 #include "FontHeight.h"
 #include "IniFile.h"
@@ -58,6 +59,7 @@ TForm_Tamzo::TForm_Tamzo(QWidget *parent)
     Timer1.start(TickMSecs);
 
     FormCreate();
+    keepValues();
 }
 
 TForm_Tamzo::~TForm_Tamzo() = default;
@@ -75,15 +77,26 @@ void TForm_Tamzo::FormCreate()
     move(left, top);
 }
 
+QList<IniEntry> TForm_Tamzo::settingsToWrite() const
+{
+    // Under Wayland the strip is never told where it is: the stored place stays.
+    if (!windowPlacesKnown())
+        return {};
+    const QPoint place = placeToKeep();
+    return {{SettingsSection, QStringLiteral("Left"), QString::number(place.x())},
+            {SettingsSection, QStringLiteral("Top"), QString::number(place.y())}};
+}
+
+void TForm_Tamzo::keepValues()
+{
+    exitRace().keep(RunBatch::Strip, settingsToWrite());
+}
+
 void TForm_Tamzo::FormDestroy()
 {
     TIniFile ini(settingsFile());
-    // Under Wayland the strip is never told where it is: the stored place stays.
-    if (windowPlacesKnown()) {
-        const QPoint place = placeToKeep();
-        ini.WriteInteger(SettingsSection, QStringLiteral("Left"), place.x());
-        ini.WriteInteger(SettingsSection, QStringLiteral("Top"), place.y());
-    }
+    for (const IniEntry &entry : settingsToWrite())
+        ini.WriteString(entry.section, entry.key, entry.value);
     ini.UpdateFile();
 }
 
@@ -100,8 +113,10 @@ void TForm_Tamzo::Timer1Timer()
     const int count = remainingSeconds(target, now);
     ui->ZeDigi->setValue(count);
     m_endNotice.tick(target, count, now);
-    if (!m_settledAt && m_shown && isVisible())
+    if (!m_settledAt && m_shown && isVisible()) {
         m_settledAt = windowPlace(this);
+        keepValues();
+    }
 }
 
 void TForm_Tamzo::ZeDigiClick()
@@ -169,6 +184,13 @@ void TForm_Tamzo::setVisible(bool visible)
         }
     }
     QWidget::setVisible(visible);
+    keepValues();
+}
+
+void TForm_Tamzo::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    keepValues();
 }
 
 void TForm_Tamzo::mousePressEvent(QMouseEvent *event)
@@ -189,4 +211,5 @@ void TForm_Tamzo::mouseReleaseEvent(QMouseEvent *event)
 {
     if (!m_drag.release(event))
         QWidget::mouseReleaseEvent(event);
+    keepValues();
 }

@@ -2,6 +2,7 @@
 // The countdown strip: a borderless black window showing the seconds left.
 
 #include "EndNotice.h"
+#include "IniFile.h"
 #include "WindowDrag.h"
 
 #include <QPoint>
@@ -24,6 +25,8 @@ public:
 
     void FormCreate();
     void FormDestroy();
+    // The keys FormDestroy() writes, with their values now, in its order.
+    QList<IniEntry> settingsToWrite() const;
     void Timer1Timer();
     void ZeDigiClick();
     void Img_PienennysClick();
@@ -43,8 +46,12 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
+    // Gives the exit's watchdog the place as it is now.
+    void keepValues();
+
     TWindowDrag m_drag;
     TEndNotice m_endNotice;
     bool m_shown = false;

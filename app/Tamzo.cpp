@@ -1,11 +1,13 @@
 #include "Application.h"
 #include "Colors.h"
 #include "EndingSignals.h"
+#include "EndingWatchdog.h"
 #include "Endings.h"
 #include "F_Tamzo.h"
 #include "Forms.h"
 #include "LockBudget.h"
 #include "Pictures.h"
+#include "Settings.h"
 
 #include <QIcon>
 #include <csignal>
@@ -15,6 +17,8 @@ int main(int argc, char **argv)
 {
     // Before anything else: from here on a signal ends the run through the normal exit.
     catchEndingSignals();
+    // And from here on a signal ends it in bounded time, whatever Qt is doing.
+    startEndingWatchdog();
     std::signal(SIGXFSZ, SIG_IGN); // past a file-size limit a write fails, as on a full disk
     applyPlatformDefaults();
     TApplication app(argc, argv);
@@ -42,6 +46,8 @@ int main(int argc, char **argv)
         // platform layer left standing, since a broken connection cannot be closed.
         std::exit(1);
     }
+    // The settings are read: from now on the run's values may be written over the file.
+    exitRace().arm(settingsFile());
     installEndings();
     Form_Tamzo->show();
     const int status = app.exec();
@@ -49,5 +55,8 @@ int main(int argc, char **argv)
         const LockBudgetScope scope(exitLockBudget());
         destroyForms();
     }
+    // What is left of the exit is the watchdog's once it has taken it over.
+    if (!exitRace().finish())
+        yieldToWatchdog();
     return status;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <sys/stat.h>
 
 namespace
@@ -85,13 +86,48 @@ TDateTime encodeDateTime(const DateTimeParts &p)
     return date + time;
 }
 
+namespace
+{
+// The local zone's offset from UTC at an instant, in seconds, as the C library has it.
+std::optional<qint64> localOffsetAt(qint64 msecs)
+{
+    const std::time_t t = std::time_t(msecs >= 0 ? msecs / 1000 : -((999 - msecs) / 1000));
+    std::tm tm{};
+    if (!localtime_r(&t, &tm))
+        return std::nullopt;
+    return qint64(tm.tm_gmtoff);
+}
+
+// The earliest instant whose local reading is `reading` (the reading's fields counted
+// as if they were UTC), if any. A reading in the hour a zone repeats in autumn occurs
+// twice: the zone's offsets a day before and a day after give both.
+std::optional<qint64> earliestInstantReading(qint64 reading, qint64 known)
+{
+    std::optional<qint64> earliest;
+    const qint64 around[] = {reading - MSecsPerDay, reading + MSecsPerDay, known};
+    for (const qint64 at : around) {
+        const std::optional<qint64> offset = localOffsetAt(at);
+        if (!offset)
+            continue;
+        const qint64 candidate = reading - *offset * 1000;
+        if (localOffsetAt(candidate) == offset && (!earliest || candidate < *earliest))
+            earliest = candidate;
+    }
+    return earliest;
+}
+} // namespace
+
 qint64 localReadingToMSecs(TDateTime value)
 {
     const DateTimeParts p = decodeDateTime(value);
     const QDateTime local(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec),
                           Qt::LocalTime);
-    if (local.isValid())
-        return local.toMSecsSinceEpoch();
+    if (local.isValid()) {
+        // A reading that occurs twice means the first of its moments.
+        const qint64 reading = QDateTime(local.date(), local.time(), Qt::UTC).toMSecsSinceEpoch();
+        return earliestInstantReading(reading, local.toMSecsSinceEpoch())
+            .value_or(local.toMSecsSinceEpoch());
+    }
     // Qt calls a reading in a spring-forward gap invalid; the C library maps it
     // forward by the gap, as the zone's rules have it.
     std::tm tm{};

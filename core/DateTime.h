@@ -26,8 +26,9 @@ DateTimeParts decodeDateTime(TDateTime value);
 TDateTime encodeDateTime(const DateTimeParts &parts); // parts must be valid
 
 // The local wall-clock reading a value stands for, turned into an instant through
-// the local time zone's rules (ms since the epoch). A reading that falls into a
-// spring-forward gap maps where the zone's rules put it.
+// the local time zone's rules (ms since the epoch). A reading that occurs twice (the
+// hour repeated when the clocks go back) is its first moment; a reading that falls
+// into a spring-forward gap maps where the zone's rules put it.
 qint64 localReadingToMSecs(TDateTime value);
 // The same, remembering the last answer: asked again for the same reading while the
 // local zone is the same (TZ, or else the zone file), it answers without converting.

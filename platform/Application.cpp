@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "BusHandshake.h"
 #include "SessionBus.h"
 
 #include <QMessageBox>
@@ -91,4 +92,6 @@ void applyPlatformDefaults()
     setDefault("QT_QPA_PLATFORM", "xcb;wayland");
     // No bus daemon of our own where the session has no bus.
     keepSessionBusFromAutolaunch();
+    // Nor one that does not answer: Qt would wait on it for good.
+    dropSilentSessionBus();
 }

@@ -11,6 +11,9 @@ namespace
 {
 int wakeRead = -1;
 int wakeWrite = -1;
+// The same wake-up for the watchdog, which owes nothing to the event loop.
+int watchRead = -1;
+int watchWrite = -1;
 
 void onEndingSignal(int)
 {
@@ -18,6 +21,7 @@ void onEndingSignal(int)
     const char byte = 1;
     // A full pipe already holds a wake-up; nothing is lost when this one is dropped.
     [[maybe_unused]] const ssize_t written = ::write(wakeWrite, &byte, 1);
+    [[maybe_unused]] const ssize_t told = ::write(watchWrite, &byte, 1);
     errno = saved;
 }
 } // namespace
@@ -29,8 +33,16 @@ void catchEndingSignals()
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
+    int watch[2];
+    if (::pipe2(watch, O_CLOEXEC | O_NONBLOCK) != 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return;
+    }
     wakeRead = fds[0];
     wakeWrite = fds[1];
+    watchRead = watch[0];
+    watchWrite = watch[1];
 
     struct sigaction action = {};
     action.sa_handler = onEndingSignal;
@@ -47,6 +59,11 @@ void catchEndingSignals()
 int endingSignalFd()
 {
     return wakeRead;
+}
+
+int endingSignalWatchFd()
+{
+    return watchRead;
 }
 
 void drainEndingSignals()

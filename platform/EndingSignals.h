@@ -13,6 +13,10 @@ void catchEndingSignals();
 // made (the signals then keep their default action).
 int endingSignalFd();
 
+// A second pipe that every such signal writes to, for a watcher of its own (a thread
+// that ends the run when the event loop cannot); -1 when the pipes could not be made.
+int endingSignalWatchFd();
+
 // Empties the pipe; each wake-up may stand for several signals.
 void drainEndingSignals();
 

@@ -26,6 +26,7 @@ void TSpinEdit::makeEditor()
     m_edit->setMaxLength(m_maxLength);
     m_edit->setText(m_text);
     m_text.clear();
+    connect(m_edit, &QLineEdit::textChanged, this, &TSpinEdit::TextChanged);
     m_edit->installEventFilter(this);
     setFocusProxy(m_edit);
 
@@ -114,10 +115,12 @@ QString TSpinEdit::text() const
 
 void TSpinEdit::setText(const QString &text)
 {
-    if (m_edit)
+    if (m_edit) {
         m_edit->setText(text);
-    else
-        m_text = text.left(m_maxLength);
+    } else if (const QString kept = text.left(m_maxLength); kept != m_text) {
+        m_text = kept;
+        emit TextChanged();
+    }
 }
 
 void TSpinEdit::step(int delta)

@@ -50,6 +50,10 @@ public:
     static constexpr int DefaultMaxLength = 32767;
     static constexpr int RepeatInterval = 100;
 
+signals:
+    // The text changed, by the user or the program; the value may have with it.
+    void TextChanged();
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

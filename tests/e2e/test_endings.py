@@ -222,20 +222,21 @@ class EndingsTest(e2e.TamzoTestCase):
         self.assertEqual(s.wait_exit(timeout=30), 0, s.app_stderr())
         self.assert_saved(s, 21)
 
-    def test_a_failed_write_at_a_signal_still_shows_its_boxes(self):
+    def test_a_failed_write_at_a_signal_is_told_on_stderr_without_a_box(self):
+        # Nobody answers a box at logout: the exit a signal begins shows none, and tells
+        # each window's failed write on stderr, naming the file.
         s = self.start_stored()
         s.launch()
         w = s.strip()
         os.chmod(s.settings_path, 0o444)  # refused without its write bit, for root too
-        known = {w}
         s.app.send_signal(signal.SIGTERM)
-        for _ in ("settings dialog", "strip"):
-            b = s.wait_new_window("Tamzo", known, timeout=30)
-            known.add(b)
-            self.assertIsNone(s.app.poll(), "the program ended with a box open")
-            s.key("Return")
-            e2e.poll(lambda: b not in s.find_windows("Tamzo"), timeout=30, what="box closed")
+        while s.app.poll() is None:
+            boxes = [b for b in s.find_windows("Tamzo") if b != w]
+            self.assertEqual(boxes, [], "a box at an exit begun by a signal")
+            time.sleep(0.02)
         self.assertEqual(s.wait_exit(timeout=30), 0)
+        line = "Unable to write to %s.\n" % s.settings_path
+        self.assertEqual(s.app_stderr().count(line), 2, s.app_stderr())
         with open(s.settings_path) as f:
             self.assertEqual(
                 f.read(), e2e.settings_text(STORED, on_top=False, left=PLACE[0], top=PLACE[1])

@@ -13,6 +13,7 @@ import os
 import shutil
 import signal
 import subprocess
+import time
 import unittest
 
 import harness as e2e
@@ -152,11 +153,22 @@ class LockTest(e2e.TamzoTestCase):
                     lock = self.hold_lock(s)
                     self.run_copy(s)
                     strip = s.strip(timeout=BOUND)
+                    sent = time.monotonic()
                     self.end(s, ending, strip)
-                    if in_place:
+                    if in_place and ending == "close glyph":
                         # Not to be written in place beside another writer: a failed
                         # write, one box for each window.
                         self.answer_boxes(s, 2, {strip})
+                    elif in_place:
+                        # Begun by a signal: no box, a line on stderr naming the file.
+                        while s.app.poll() is None:
+                            boxes = [b for b in s.find_windows("Tamzo") if b != strip]
+                            self.assertEqual(boxes, [], "a box at an exit begun by a signal")
+                            time.sleep(0.02)
+                        print("MEASURED in place, lock held, SIGTERM to the end: %.3f s"
+                              % (time.monotonic() - sent), flush=True)
+                        self.assertIn("Unable to write to %s.\n" % s.settings_path,
+                                      s.app_stderr())
                     self.assertEqual(s.wait_exit(timeout=BOUND), 0, s.app_stderr())
                     self.assertFalse(lock_is_free(s.folder))
                     run = tamzo_section((FIRST[0], e2e.START_PLACE))

@@ -151,7 +151,53 @@ private slots:
         // 03:30 on 28 March 2027 does not exist in Helsinki (03:00 -> 04:00).
         QTest::newRow("spring-forward gap")
             << at(2027, 3, 28, 3, 30, 0) << instant(2027, 3, 28, 2, 30, 0, 0) << 3600;
+        // 03:30 on 25 October 2026 occurs twice; seen at 02:59:45 summer time (23:59:45
+        // UTC), the first is 30 min 15 s away, the second an hour later.
+        QTest::newRow("repeated hour, the first")
+            << at(2026, 10, 25, 3, 30, 0)
+            << QDateTime(QDate(2026, 10, 24), QTime(23, 59, 45), Qt::UTC).toMSecsSinceEpoch()
+            << 1815;
     }
+    // Helsinki, 2026: at 03:00 on 29 March the clocks go on to 04:00 (UTC+2 -> UTC+3),
+    // and at 04:00 on 25 October back to 03:00 (UTC+3 -> UTC+2).
+    void changeOfHour_data()
+    {
+        QTest::addColumn<double>("reading");
+        QTest::addColumn<QString>("instant"); // UTC
+        const auto row = [](const char *name, TDateTime reading, const char *utc) {
+            QTest::newRow(name) << reading << QString::fromLatin1(utc);
+        };
+        // The repeated hour: 03:00-03:59:59 happen first at UTC+3, then at UTC+2.
+        row("autumn, before the hour", at(2026, 10, 25, 2, 59, 59), "2026-10-24T23:59:59Z");
+        row("autumn, its first second", at(2026, 10, 25, 3, 0, 0), "2026-10-25T00:00:00Z");
+        row("autumn, 03:30 twice: the first", at(2026, 10, 25, 3, 30, 0), "2026-10-25T00:30:00Z");
+        row("autumn, its last second", at(2026, 10, 25, 3, 59, 59), "2026-10-25T00:59:59Z");
+        row("autumn, after the hour", at(2026, 10, 25, 4, 0, 0), "2026-10-25T02:00:00Z");
+        // The skipped hour: 03:00-03:59:59 do not occur; the zone's rules put them an
+        // hour on, where the clock would read them at the summer offset.
+        row("spring, before the gap", at(2026, 3, 29, 2, 59, 59), "2026-03-29T00:59:59Z");
+        row("spring, 03:00 skipped", at(2026, 3, 29, 3, 0, 0), "2026-03-29T01:00:00Z");
+        row("spring, 03:30 skipped", at(2026, 3, 29, 3, 30, 0), "2026-03-29T01:30:00Z");
+        row("spring, after the gap", at(2026, 3, 29, 4, 0, 0), "2026-03-29T01:00:00Z");
+        row("summer day", at(2026, 7, 1, 12, 0, 0), "2026-07-01T09:00:00Z");
+        row("winter day", at(2026, 12, 1, 12, 0, 0), "2026-12-01T10:00:00Z");
+    }
+    void changeOfHour()
+    {
+        QFETCH(double, reading);
+        QFETCH(QString, instant);
+        const QDateTime expected = QDateTime::fromString(instant, Qt::ISODate);
+        QVERIFY(expected.isValid());
+        // The C library resolves a reading that occurs twice by the offset of the
+        // conversion before: the answer must not depend on it, winter's or summer's.
+        for (const int month : {1, 7}) {
+            QDateTime(QDate(2026, month, 1), QTime(12, 0), Qt::LocalTime).toMSecsSinceEpoch();
+            QCOMPARE(QDateTime::fromMSecsSinceEpoch(localReadingToMSecs(reading), Qt::UTC),
+                     expected.toUTC());
+        }
+        QCOMPARE(localReadingToMSecsCached(reading), expected.toMSecsSinceEpoch());
+    }
+
     void remaining()
     {
         QFETCH(double, target);
