@@ -111,7 +111,7 @@ void writeClaim(const ExitRace::Claim &claim, QDeadlineTimer lockDeadline)
     for (const QList<IniEntry> &batch : claim.batches) {
         if (batch.isEmpty())
             continue; // a strip under Wayland writes no place
-        TIniFile ini(claim.path);
+        TIniFile ini(claim.place);
         for (const IniEntry &entry : batch)
             ini.WriteString(entry.section, entry.key, entry.value);
         try {

@@ -32,10 +32,10 @@ QList<IniEntry> ExitRace::kept(RunBatch batch) const
     return m_batches[int(batch)].entries;
 }
 
-void ExitRace::arm(const QString &path)
+void ExitRace::arm(const SettingsPlace &place)
 {
     const std::lock_guard lock(m_mutex);
-    m_path = path;
+    m_place = place;
     m_armed = true;
 }
 
@@ -103,7 +103,7 @@ ExitRace::Claim ExitRace::claim(QDeadlineTimer deadline)
     Claim claim;
     if (!m_armed)
         return claim;
-    claim.path = m_path;
+    claim.place = m_place;
     for (Batch &b : m_batches) {
         if (!b.kept || b.writing || b.written)
             continue;

@@ -15,6 +15,8 @@
 
 #include <QDeadlineTimer>
 #include <QList>
+#include "SettingsPlace.h"
+
 #include <QString>
 #include <condition_variable>
 #include <mutex>
@@ -28,8 +30,8 @@ public:
     // The values a batch would write now, in the order it writes them.
     void keep(RunBatch batch, const QList<IniEntry> &entries);
     QList<IniEntry> kept(RunBatch batch) const;
-    // The settings have been read: the values may be written, to `path`.
-    void arm(const QString &path);
+    // The settings have been read: the values may be written, to `place`.
+    void arm(const SettingsPlace &place);
     bool armed() const;
 
     // The exit is about to write `batch`: false once the watchdog has claimed it (the
@@ -48,7 +50,7 @@ public:
     bool finish();
 
     struct Claim {
-        QString path;
+        SettingsPlace place{QString()};
         QList<QList<IniEntry>> batches; // in the order to write them
     };
     // The watchdog takes what is left to write. A batch the exit is writing is waited
@@ -59,7 +61,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    QString m_path;
+    SettingsPlace m_place{QString()};
     bool m_armed = false;
     bool m_exitBegun = false;
     bool m_claimed = false;

@@ -84,7 +84,7 @@ private slots:
             const RunBatch batch =
                 step.endsWith(QLatin1Char('D')) ? RunBatch::Dialog : RunBatch::Strip;
             if (step == QLatin1String("arm"))
-                race.arm(QStringLiteral("/nowhere/TAMZO.CFG"));
+                race.arm(SettingsPlace(QStringLiteral("/nowhere/TAMZO.CFG")));
             else if (step.startsWith(QLatin1String("begin")))
                 QVERIFY(race.beginWrite(batch));
             else if (step.startsWith(QLatin1String("end")))
@@ -104,7 +104,7 @@ private slots:
     {
         ExitRace race;
         race.keep(RunBatch::Dialog, DialogKeys);
-        race.arm(QStringLiteral("/nowhere/TAMZO.CFG"));
+        race.arm(SettingsPlace(QStringLiteral("/nowhere/TAMZO.CFG")));
         QVERIFY(!race.claimed());
         race.claim(QDeadlineTimer(0));
         QVERIFY(race.claimed());
@@ -117,7 +117,7 @@ private slots:
     {
         ExitRace race;
         race.keep(RunBatch::Dialog, DialogKeys);
-        race.arm(QStringLiteral("/nowhere/TAMZO.CFG"));
+        race.arm(SettingsPlace(QStringLiteral("/nowhere/TAMZO.CFG")));
         QVERIFY(race.finish());
         QCOMPARE(keysOf(race.claim(QDeadlineTimer(0))), QString());
         QVERIFY(!race.claimed());
@@ -130,7 +130,7 @@ private slots:
         ExitRace race;
         race.keep(RunBatch::Dialog, DialogKeys);
         race.keep(RunBatch::Strip, StripKeys);
-        race.arm(QStringLiteral("/nowhere/TAMZO.CFG"));
+        race.arm(SettingsPlace(QStringLiteral("/nowhere/TAMZO.CFG")));
         QVERIFY(race.beginWrite(RunBatch::Dialog));
         auto claim =
             std::async(std::launch::async, [&race] { return race.claim(QDeadlineTimer(60'000)); });
@@ -146,7 +146,7 @@ private slots:
         ExitRace race;
         race.keep(RunBatch::Dialog, DialogKeys);
         race.keep(RunBatch::Strip, StripKeys);
-        race.arm(QStringLiteral("/nowhere/TAMZO.CFG"));
+        race.arm(SettingsPlace(QStringLiteral("/nowhere/TAMZO.CFG")));
         QVERIFY(race.beginWrite(RunBatch::Strip));
         QCOMPARE(keysOf(race.claim(QDeadlineTimer(20))), QStringLiteral("Year,OnTop"));
     }
@@ -186,7 +186,7 @@ private slots:
         ExitRace race;
         race.keep(RunBatch::Dialog, exitRace().kept(RunBatch::Dialog));
         race.keep(RunBatch::Strip, exitRace().kept(RunBatch::Strip));
-        race.arm(byWatchdog);
+        race.arm(SettingsPlace(byWatchdog));
         writeClaim(race.claim(QDeadlineTimer(0)), QDeadlineTimer(1000));
         // The exit's own write.
         destroyForms();
