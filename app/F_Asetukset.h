@@ -20,12 +20,19 @@ public:
     ~TForm_Asetukset() override;
 
     TDateTime TargetDateTime();
+    // The same value, without the beep for fields that form no date or time: for those
+    // who read the target between the ticks (the tooltip, the moment's timer).
+    TDateTime targetWithoutBeep() const;
     void FormCreate();
     void FormDestroy();
     void Btn_OkClick();
     void Btn_TietojaClick();
 
     std::unique_ptr<Ui::TForm_Asetukset> ui;
+
+private:
+    // possible, when given, is set false where the fields form no date or time.
+    TDateTime targetFromFields(bool *possible) const;
 
 public slots:
     // No cancel: Esc and the window manager's close leave the dialog open.

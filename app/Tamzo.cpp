@@ -6,6 +6,7 @@
 #include "Forms.h"
 #include "LockBudget.h"
 #include "Pictures.h"
+#include "Translations.h"
 
 #include <QIcon>
 #include <csignal>
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tamzo"));
     // Names the installed menu entry, so that a Wayland desktop finds its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(TAMZO_APP_ID));
+    installTranslations();
     installClassicPalette();
     QApplication::setWindowIcon(QIcon(loadPicture(":/art/tamzo.xpm")));
 
