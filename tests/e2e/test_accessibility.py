@@ -45,6 +45,8 @@ COUNT_WORDS = re.compile(r"^(\d+) seconds? left$")
 TIME_LEFT = re.compile(r"^(?P<target>.*)\n(?P<items>.*) left$")
 ITEM = re.compile(r"^(\d+) (day|hour|minute|second)s?$")
 UNIT_SECONDS = {"day": 86400, "hour": 3600, "minute": 60, "second": 1}
+# The settings dialog's fields, as their labels name them.
+FIELD_NAMES = ("Day", "Month", "Year", "Hours", "Minutes", "Seconds")
 MONTHS = (
     "January February March April May June July August September October November December"
 ).split()
