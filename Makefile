@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 export PYTHONPATH := $(CURDIR)/tests$(if $(PYTHONPATH),:$(PYTHONPATH))
 
 .PHONY: all help deps build run test check clean sanitize stress-e2e torture fuzz mutants animation \
-  notification-picture
+  notification-picture tooltip-picture
 
 all: build
 
@@ -35,6 +35,13 @@ animation: build ## makes the README's animated picture anew
 NOTIFICATION_PICTURE ?= docs/notification.png
 notification-picture: build ## makes the README's picture of the notification anew
 	scripts/make-notification-picture $(BUILD)/app/tamzo $(NOTIFICATION_PICTURE)
+	scripts/make-notification-picture --locale de_DE.UTF-8 $(BUILD)/app/tamzo \
+	  $(basename $(NOTIFICATION_PICTURE))-de.png
+
+# The README's picture of the strip's tooltip, on a virtual X server.
+TOOLTIP_PICTURE ?= docs/tooltip.png
+tooltip-picture: build ## makes the README's picture of the strip's tooltip anew
+	scripts/make-tooltip-picture $(BUILD)/app/tamzo $(TOOLTIP_PICTURE)
 
 # CTEST_ARGS picks tests, e.g. CTEST_ARGS='-R tst_IniFile' or CTEST_ARGS='-LE unit'.
 test: build ## builds, then runs every test

@@ -63,16 +63,32 @@ TForm_Asetukset::~TForm_Asetukset() = default;
 
 TDateTime TForm_Asetukset::TargetDateTime()
 {
+    bool possible = true;
+    const TDateTime result = targetFromFields(&possible);
+    if (!possible)
+        beep();
+    return result;
+}
+
+TDateTime TForm_Asetukset::targetWithoutBeep() const
+{
+    return targetFromFields(nullptr);
+}
+
+TDateTime TForm_Asetukset::targetFromFields(bool *possible) const
+{
     TDateTime result = 0;
     if (!tryEncodeDate(ui->Spin_Year->Value(), ui->Spin_Month->Value(), ui->Spin_Day->Value(),
                        result)) {
-        beep();
+        if (possible)
+            *possible = false;
         return 0;
     }
     TDateTime time = 0;
     if (!tryEncodeTime(ui->Spin_Hour->Value(), ui->Spin_Min->Value(), ui->Spin_Sec->Value(), 0,
                        time)) {
-        beep();
+        if (possible)
+            *possible = false;
         return result;
     }
     return result + time;

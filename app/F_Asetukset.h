@@ -21,6 +21,9 @@ public:
     ~TForm_Asetukset() override;
 
     TDateTime TargetDateTime();
+    // The same value, without the beep for fields that form no date or time: for those
+    // who read the target between the ticks (the tooltip, the moment's timer).
+    TDateTime targetWithoutBeep() const;
     void FormCreate();
     void FormDestroy();
     // The keys FormDestroy() writes, with their values now, in its order (as
@@ -34,6 +37,8 @@ public:
 private:
     // Gives the exit's watchdog the values as they are now.
     void keepValues();
+    // possible, when given, is set false where the fields form no date or time.
+    TDateTime targetFromFields(bool *possible) const;
 
 public slots:
     // No cancel: Esc and the window manager's close leave the dialog open.

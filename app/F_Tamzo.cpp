@@ -9,12 +9,17 @@
 #include "IniFile.h"
 #include "ScaleFormFonts.h"
 #include "Settings.h"
+#include "TimeLeftWords.h"
+#include "Translations.h"
 #include "WindowPlace.h"
 #include "ui_F_Tamzo.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QTimer>
+#include <QToolTip>
 
 TForm_Tamzo *Form_Tamzo = nullptr;
 
@@ -25,16 +30,35 @@ namespace
 constexpr int StartLeftDivisor = 4;
 constexpr int StartTopDivisor = 3;
 
-// To assistive technology the strip is a window, not a pane inside one.
+// To assistive technology the strip is a window, not a pane inside one. Its description
+// is the time left in words, made when it is asked for: no event goes out as it changes,
+// so a screen reader reads it on demand and is never made to speak once a second.
 class TStripAccessible : public QAccessibleWidget
 {
 public:
     explicit TStripAccessible(QWidget *strip) : QAccessibleWidget(strip, QAccessible::Window) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description)
+            return static_cast<const TForm_Tamzo *>(widget())->timeLeftText();
+        return QAccessibleWidget::text(t);
+    }
 };
+
+// The target as the settings dialog's fields give it, read between the ticks; none before
+// the dialog exists.
+std::optional<TDateTime> targetBetweenTicks()
+{
+    if (!Form_Asetukset)
+        return std::nullopt;
+    return Form_Asetukset->targetWithoutBeep();
+}
 } // namespace
 
 TForm_Tamzo::TForm_Tamzo(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(new Ui::TForm_Tamzo()), m_drag(this)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(new Ui::TForm_Tamzo()),
+      m_drag(this), m_endNotice(nowMSecsSinceEpoch(), targetBetweenTicks)
 {
     Form_Tamzo = this;
     installAccessibleFactory<TForm_Tamzo, TStripAccessible>();
@@ -47,6 +71,9 @@ TForm_Tamzo::TForm_Tamzo(QWidget *parent)
     // drags the strip.
     ui->ZeBevel1->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The strip sits on the desktop and is seldom the active window: its tooltip shows
+    // all the same.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 
     connect(ui->ZeDigi, &TZeDigi::OnClick, this, &TForm_Tamzo::ZeDigiClick);
     connect(ui->Img_Pienennys, &TImage::OnClick, this, &TForm_Tamzo::Img_PienennysClick);
@@ -57,6 +84,9 @@ TForm_Tamzo::TForm_Tamzo(QWidget *parent)
     Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &TForm_Tamzo::Timer1Timer);
     Timer1.start(TickMSecs);
+    // A moment that comes before the first tick is met all the same: a first look as soon
+    // as the run's loop runs, when the settings dialog has read the target.
+    QTimer::singleShot(0, this, [this] { m_endNotice.lookNow(); });
 
     FormCreate();
     keepValues();
@@ -110,13 +140,40 @@ void TForm_Tamzo::Timer1Timer()
     if (interval != Timer1.interval())
         Timer1.start(interval);
     const TDateTime target = Form_Asetukset->TargetDateTime();
-    const int count = remainingSeconds(target, now);
-    ui->ZeDigi->setValue(count);
-    m_endNotice.tick(target, count, now);
+    const qint64 moment = localReadingToMSecsCached(target);
+    ui->ZeDigi->setValue(secondsToMoment(moment, now));
+    m_endNotice.look(target, moment, now);
+    // A tooltip that shows keeps up with the count.
+    if (!m_tip.isEmpty() && QToolTip::isVisible() && QToolTip::text() == m_tip) {
+        m_tip = timeLeftInWords(target, moment, now, wordsLocale());
+        QToolTip::showText(m_tipAt, m_tip, this);
+    }
     if (!m_settledAt && m_shown && isVisible()) {
         m_settledAt = windowPlace(this);
         keepValues();
     }
+}
+
+QString TForm_Tamzo::timeLeftText() const
+{
+    const std::optional<TDateTime> target = targetBetweenTicks();
+    if (!target)
+        return QString();
+    return timeLeftInWords(*target, localReadingToMSecsCached(*target), nowMSecsSinceEpoch(),
+                           wordsLocale());
+}
+
+bool TForm_Tamzo::event(QEvent *event)
+{
+    // A rest of the pointer anywhere on the strip: its parts have no tooltips of their own
+    // and pass the question up.
+    if (event->type() == QEvent::ToolTip) {
+        m_tipAt = static_cast<QHelpEvent *>(event)->globalPos();
+        m_tip = timeLeftText();
+        QToolTip::showText(m_tipAt, m_tip, this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void TForm_Tamzo::ZeDigiClick()

@@ -38,11 +38,15 @@ public:
     // The place to remember: where the strip is once it has been moved since it was
     // shown and placed, else the place it was shown at.
     QPoint placeToKeep() const;
+    // What the strip says of its target when asked: its tooltip and its accessible
+    // description, made from the fields and the clock as they are now.
+    QString timeLeftText() const;
 
     std::unique_ptr<Ui::TForm_Tamzo> ui;
     QTimer Timer1;
 
 protected:
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -54,6 +58,9 @@ private:
 
     TWindowDrag m_drag;
     TEndNotice m_endNotice;
+    // Where the tooltip was shown and what it said, to keep it up to date while it shows.
+    QPoint m_tipAt;
+    QString m_tip;
     bool m_shown = false;
     QPoint m_shownAt;
     // Where the strip stood when the user first pressed on it since it was shown, at its

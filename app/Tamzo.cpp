@@ -8,6 +8,7 @@
 #include "LockBudget.h"
 #include "Pictures.h"
 #include "Settings.h"
+#include "Translations.h"
 
 #include <QIcon>
 #include <csignal>
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tamzo"));
     // Names the installed menu entry, so that a Wayland desktop finds its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(TAMZO_APP_ID));
+    installTranslations();
     installClassicPalette();
     QApplication::setWindowIcon(QIcon(loadPicture(":/art/tamzo.xpm")));
 

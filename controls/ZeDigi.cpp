@@ -3,6 +3,7 @@
 #include "AccessibleFactory.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <charconv>
@@ -101,8 +102,10 @@ void TZeDigi::setDigis(int digis)
 QString TZeDigi::spokenText(int value)
 {
     const int shown = qMax(0, value);
-    return shown == 1 ? QStringLiteral("1 second left")
-                      : QStringLiteral("%1 seconds left").arg(shown);
+    // English in the source, singular and plural; a translation gives each its own
+    // plural forms.
+    return shown == 1 ? QCoreApplication::translate("TZeDigi", "%n second left", nullptr, shown)
+                      : QCoreApplication::translate("TZeDigi", "%n seconds left", nullptr, shown);
 }
 
 void TZeDigi::SliceGlyphs()

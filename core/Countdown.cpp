@@ -21,7 +21,11 @@ qint64 phaseOf(qint64 nowMSecs)
 
 int remainingSeconds(TDateTime target, qint64 nowMSecs)
 {
-    const qint64 targetMSecs = localReadingToMSecsCached(target);
+    return secondsToMoment(localReadingToMSecsCached(target), nowMSecs);
+}
+
+int secondsToMoment(qint64 targetMSecs, qint64 nowMSecs)
+{
     if (targetMSecs <= nowMSecs)
         return 0;
     // Round to the nearest second: the count steps down as the clock passes .500.

@@ -8,6 +8,8 @@
 // in between counts as the hour it really is. 0 once the target has passed; the
 // largest count a display value holds when the target lies further away than that.
 int remainingSeconds(TDateTime target, qint64 nowMSecs);
+// The same for a target already turned into its instant (ms since the epoch).
+int secondsToMoment(qint64 targetMSecs, qint64 nowMSecs);
 
 // The strip ticks once a second, in ms.
 constexpr int TickMSecs = 1000;

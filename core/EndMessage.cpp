@@ -1,5 +1,8 @@
 #include "EndMessage.h"
 
+#include "TimeWords.h"
+
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace
@@ -12,18 +15,18 @@ QString timeWithSeconds(const QLocale &locale)
     return locale.timeFormat(QLocale::LongFormat).remove(zone).trimmed();
 }
 
-// A span in the largest whole unit that keeps it at two or more, so that it never
-// needs the singular.
+// A span in the largest whole unit that keeps it at two or more: "119 seconds" rather
+// than "1 minute", which would say less.
 QString spanInWords(qint64 msecs)
 {
     const qint64 seconds = msecs / 1000;
     if (seconds < 2 * 60)
-        return QStringLiteral("%1 seconds").arg(seconds);
+        return countInWords(seconds, TimeUnit::Second);
     if (seconds < 2 * 3600)
-        return QStringLiteral("%1 minutes").arg(seconds / 60);
+        return countInWords(seconds / 60, TimeUnit::Minute);
     if (seconds < 2 * 86400)
-        return QStringLiteral("%1 hours").arg(seconds / 3600);
-    return QStringLiteral("%1 days").arg(seconds / 86400);
+        return countInWords(seconds / 3600, TimeUnit::Hour);
+    return countInWords(seconds / 86400, TimeUnit::Day);
 }
 } // namespace
 
@@ -40,11 +43,11 @@ EndMessage endMessage(TDateTime target, qint64 msecsLate, const QLocale &locale)
 {
     const QString moment = momentInWords(target, locale);
     EndMessage message;
-    message.summary = QStringLiteral("The countdown has ended");
+    message.summary = QCoreApplication::translate("EndMessage", "The countdown has ended");
     if (msecsLate <= 0)
-        message.body = QStringLiteral("%1 has come.").arg(moment);
+        message.body = QCoreApplication::translate("EndMessage", "%1 has come.").arg(moment);
     else
-        message.body =
-            QStringLiteral("%1 came %2 before this message.").arg(moment, spanInWords(msecsLate));
+        message.body = QCoreApplication::translate("EndMessage", "%1 came %2 before this message.")
+                           .arg(moment, spanInWords(msecsLate));
     return message;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The words that tell the user a countdown has ended: a summary, and a body that names
-// the target moment to the second in the user's locale.
+// the target moment to the second. Our own words are translated; the locale given writes
+// the date, and should speak the same language (see MessageLocale.h).
 
 #include "DateTime.h"
 
@@ -12,7 +13,7 @@ struct EndMessage {
     QString body;
 };
 
-// The moment as the user's locale writes a date in full and a time with seconds.
+// The moment as the locale writes a date in full and a time with seconds.
 QString momentInWords(TDateTime target, const QLocale &locale);
 
 // msecsLate: how long after the moment the end was seen; 0 for an end seen on time.

@@ -108,7 +108,8 @@ def find_app(name):
 
 
 def describe(node):
-    info = {"role": node.get_role_name(), "name": node.get_name(), "children": []}
+    info = {"role": node.get_role_name(), "name": node.get_name(),
+            "description": node.get_description(), "children": []}
     text = node.get_text_iface()
     if text is not None:
         info["text"] = text.get_text(0, text.get_character_count())

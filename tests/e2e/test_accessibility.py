@@ -8,6 +8,7 @@ program starts. The bus launcher runs without an X display, so it leaves no
 AT_SPI_BUS property on the root window by which Qt would switch itself on anyway.
 """
 
+import datetime
 import json
 import os
 import re
@@ -19,6 +20,7 @@ import unittest
 
 from harness import (
     DIGITS_POINT,
+    Geometry,
     OK_BUTTON,
     SETTINGS_TITLE,
     TARGET_KEYS,
@@ -39,8 +41,39 @@ SYSTEM_PYTHON = "/usr/bin/python3"
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 APP_NAME = "Tamzo"
 COUNT_WORDS = re.compile(r"^(\d+) seconds? left$")
+# The strip's words on hover: the target, then the time left in its units.
+TIME_LEFT = re.compile(r"^(?P<target>.*)\n(?P<items>.*) left$")
+ITEM = re.compile(r"^(\d+) (day|hour|minute|second)s?$")
+UNIT_SECONDS = {"day": 86400, "hour": 3600, "minute": 60, "second": 1}
 # The settings dialog's fields, as their labels name them.
 FIELD_NAMES = ("Day", "Month", "Year", "Hours", "Minutes", "Seconds")
+MONTHS = (
+    "January February March April May June July August September October November December"
+).split()
+
+
+def named(fields):
+    """The target as the C locale writes it in full."""
+    year, month, day, hour, minute, second = fields
+    weekday = datetime.date(year, month, day).strftime("%A")
+    return "%s, %d %s %d %02d:%02d:%02d" % (
+        weekday, day, MONTHS[month - 1], year, hour, minute, second)
+
+
+def seconds_in(words):
+    """The seconds left that the words say ("1 day, 2 hours and 5 seconds left"), None
+    where they do not read so."""
+    m = TIME_LEFT.match(words)
+    if m is None:
+        return None
+    items = re.split(r", | and ", m.group("items"))
+    total = 0
+    for item in items:
+        unit = ITEM.match(item)
+        if unit is None:
+            return None
+        total += int(unit.group(1)) * UNIT_SECONDS[unit.group(2)]
+    return total
 
 
 def children_of(pid):
@@ -322,6 +355,8 @@ class AccessibilityTest(TamzoTestCase):
         )
         from_display = [e for e in events if e["role"] == "label" and e["name"] == "Countdown"]
         self.assertEqual(from_display, [])
+        # The strip's description, the time left, is read on demand, never announced.
+        self.assertEqual([e for e in events if "description" in e["type"]], [])
         # The dialog's fields are given their text as it first opens; nothing else
         # changes text while the count runs.
         self.assertEqual(
@@ -333,6 +368,58 @@ class AccessibilityTest(TamzoTestCase):
             ],
             [],
         )
+
+    def test_time_left_on_hover(self):
+        """Resting the pointer on the strip shows a tooltip, drawn on the X server, with
+        the target and the time left; the strip's description says the same; the strip
+        itself draws nothing new."""
+        fields = local_fields(time.time() + 3 * 86400 + 3600 + 125)
+        s = self.start(settings=settings_text(fields, left=300, top=200))
+        self.tree()
+        w = s.strip()
+        s.wait_count(lambda c: c > 86400, timeout=30)
+        strip = s.geometry(w)
+        # The title picture and the frame, which no tick redraws.
+        top = Geometry(strip.x, strip.y, strip.width, 14)
+        before = s.screenshot(crop=top)
+        # On the frame's bottom edge: the tooltip opens below the strip, clear of the cells.
+        s.move_to(strip.x + 60, strip.y + 34)
+
+        def tooltip():
+            for wid in s.x(["xdotool", "search", "--onlyvisible", "--pid", str(s.app.pid)],
+                           check=False).split():
+                if int(wid) != w and "TOOLTIP" in s.prop(int(wid), "_NET_WM_WINDOW_TYPE"):
+                    return int(wid)
+            return None
+
+        tip = poll(tooltip, timeout=30, interval=0.2, what="the strip's tooltip on the X server")
+        place = s.geometry(tip)
+        shot = s.screenshot(crop=place)
+        colours = {shot.pixel(x, y) for x in range(place.width) for y in range(place.height)}
+        print("\ntooltip %s, %d colours" % (place, len(colours)))
+        self.assertGreater(len(colours), 2)  # text on a ground, not a blank box
+        # Two lines of text: taller than one line of the strip's font, near the pointer.
+        self.assertGreater(place.height, 20)
+        self.assertLess(abs(place.x - (strip.x + 60)), 300)
+        self.assertEqual(s.screenshot(crop=top).ppm(), before.ppm())
+
+        # The words, as a screen reader reads them: the tooltip's and the description.
+        before_count = s.read_count()
+        app = s.probe("tree", APP_NAME)
+        after_count = s.read_count()
+        window = find(app, "frame")
+        words = {"description": window["description"]}
+        shown = find(app, "tool tip")
+        if shown is not None:
+            words["tooltip"] = shown["name"] or shown.get("text", "")
+        print("words: %r" % words)
+        self.assertIn("tooltip", words, outline(app))
+        for where, text in words.items():
+            self.assertTrue(text.startswith(named(fields) + "\n"), (where, text))
+            left = seconds_in(text)
+            self.assertIsNotNone(left, (where, text))
+            # The tooltip was made before the counts were read, the description between.
+            self.assertTrue(after_count <= left <= before_count + 2, (where, text, before_count))
 
     def test_minimise_pressed_iconifies(self):
         s = self.start()

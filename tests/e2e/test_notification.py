@@ -37,6 +37,39 @@ MONTHS = (
     "January February March April May June July August September October November December"
 ).split()
 LATE_BODY = re.compile(r"^(.*) came (\d+) seconds before this message\.$")
+# The notice goes out once the moment has come: this long after it at most (s).
+MOST_LAG = 0.3
+FAKETIME_LIB = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1"
+# Dates as German and Finnish write them in full, and the words around them.
+DE_DAYS = "Montag Dienstag Mittwoch Donnerstag Freitag Samstag Sonntag".split()
+DE_MONTHS = ("Januar Februar März April Mai Juni Juli August September Oktober November "
+             "Dezember").split()
+FI_DAYS = ("maanantaina tiistaina keskiviikkona torstaina perjantaina lauantaina "
+           "sunnuntaina").split()
+FI_MONTHS = ("tammikuuta helmikuuta maaliskuuta huhtikuuta toukokuuta kesäkuuta heinäkuuta "
+             "elokuuta syyskuuta lokakuuta marraskuuta joulukuuta").split()
+
+
+def named_de(fields):
+    year, month, day, hour, minute, second = fields
+    weekday = DE_DAYS[datetime.date(year, month, day).weekday()]
+    return "%s, %d. %s %d %02d:%02d:%02d" % (
+        weekday, day, DE_MONTHS[month - 1], year, hour, minute, second)
+
+
+def named_fi(fields):
+    year, month, day, hour, minute, second = fields
+    weekday = FI_DAYS[datetime.date(year, month, day).weekday()]
+    return "%s %d. %s %d %d.%02d.%02d" % (
+        weekday, day, FI_MONTHS[month - 1], year, hour, minute, second)
+
+
+def call_time(call):
+    """When dbus-monitor saw a Notify call (s since the epoch)."""
+    m = re.search(r"time=(\d+\.\d+)", call)
+    if m is None:
+        raise AssertionError("no time in %r" % call[:200])
+    return float(m.group(1))
 
 
 def moment(seconds_ahead):
@@ -55,10 +88,12 @@ def named(fields):
 
 
 class NotificationTest(e2e.TamzoTestCase):
-    def start_notify(self, lead, server=True, monitor=False, service_dirs=()):
-        """A session with dunst (unless not `server`) and the program in the C locale,
-        counting to a target `lead` seconds ahead of its launch (self.fields and
-        self.target), set once the session is up, however long that took;
+    def start_notify(self, lead, server=True, monitor=False, service_dirs=(), env=None,
+                     exact=False, wrapper_env=None):
+        """A session with dunst (unless not `server`) and the program in the C locale (or
+        with `env`), counting to a target `lead` seconds ahead of its launch (self.fields
+        and self.target), set once the session is up, however long that took; with
+        `exact`, launched `lead` seconds before a whole-second target, to the clock's ms;
         with `monitor`, the Notify calls on its bus are kept in self.monitor."""
         self.session = NotifySession(server=server, service_dirs=service_dirs)
         self._sessions.append(self.session)
@@ -66,10 +101,22 @@ class NotificationTest(e2e.TamzoTestCase):
         if monitor:
             self.monitor = BusMonitor(self.session.folder, self.session.env)
             self.addCleanup(self.monitor.stop)
-        self.fields, self.target = moment(lead)
+        if exact:
+            self.fields, self.target = moment(math.ceil(lead) + 1)
+            e2e.poll(lambda: time.time() >= self.target - lead, timeout=10, interval=0.002,
+                     what="the launch's time")
+        else:
+            self.fields, self.target = moment(lead)
         self.session.settings = e2e.settings_text(self.fields, **CLEAR)
-        self.session.launch(env={"LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"})
+        self.session.launch(env=dict(env or {"LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"},
+                                     **(wrapper_env or {})))
         return self.session
+
+    def lag(self):
+        """How long after the target the one Notify call went on the bus (s)."""
+        e2e.poll(lambda: self.monitor.calls(), timeout=15, what="the Notify call in dbus-monitor")
+        (call,) = self.monitor.calls()
+        return call_time(call) - self.target
 
     def received(self, s, count, timeout=15):
         """Waits until dunst shows `count` notifications; then all it has received."""
@@ -112,12 +159,102 @@ class NotificationTest(e2e.TamzoTestCase):
         self.assertEqual(args["app_icon"], APP_ID)
         self.assertEqual(
             args["hints"], {"desktop-entry": APP_ID, "sound-name": "alarm-clock-elapsed"})
+        # Once the moment has come, not when the rounded count first showed 0.
+        lag = self.lag()
+        print("\nnotice %.3f s after the moment" % lag)
+        self.assertTrue(0 <= lag <= MOST_LAG, lag)
 
         # The ticks that go on showing 0 add nothing: two more, the first of which has
         # long sent anything it would send when the second is drawn.
         self.drawings(s, w).wait(2)
         self.assertEqual(len(s.server.history()), 1)
         self.assertEqual(len(monitor.calls()), 1)
+
+    def test_target_just_ahead_at_launch_gives_one(self):
+        # The first tick, a second after the start, already shows 0: the start counts as
+        # the tick before.
+        for lead in (1.0, 1.5):
+            with self.subTest(lead=lead):
+                s = self.start_notify(lead, monitor=True, exact=True)
+                (first,) = self.received(s, 1)
+                self.assertEqual(first["body"], named(self.fields) + " has come.")
+                lag = self.lag()
+                print("\nlead %.1f s: notice %.3f s after the moment" % (lead, lag))
+                self.assertTrue(0 <= lag <= MOST_LAG, lag)
+                # Two more ticks at 0 add nothing.
+                drawings = self.drawings(s, s.strip())
+                drawings.wait(2)
+                drawings.close()  # off the X server before it goes
+                self.assertEqual(len(s.server.history()), 1)
+                self.assertEqual(len(self.monitor.calls()), 1)
+                self.monitor.stop()
+                s.stop()
+
+    def faked_clock(self, offset):
+        """libfaketime for the program, its wall clock shifted by what a file says (read
+        at each reading of the clock, so the test can step it); its timers' own clock
+        left alone. Returns the environment and the function that steps it."""
+        path = os.path.join(private_folder("tamzo-faketime-"), "offset")
+        self.addCleanup(shutil.rmtree, os.path.dirname(path), True)
+
+        def step(seconds):
+            with open(path + ".new", "w") as f:
+                f.write("%+d\n" % seconds)
+            os.replace(path + ".new", path)
+
+        step(offset)
+        env = {"LD_PRELOAD": FAKETIME_LIB, "FAKETIME_TIMESTAMP_FILE": path,
+               "FAKETIME_NO_CACHE": "1", "DONT_FAKE_MONOTONIC": "1"}
+        return env, step
+
+    def test_clock_stepped_back_after_zero_gives_one(self):
+        env, step = self.faked_clock(0)
+        s = self.start_notify(3, monitor=True, wrapper_env=env)
+        w = s.strip()
+        (first,) = self.received(s, 1)
+        self.assertEqual(first["body"], named(self.fields) + " has come.")
+        # Back 10 s: the count climbs again and runs down to 0 a second time.
+        step(-10)
+        s.wait_count(lambda c: c >= 5, timeout=15, wid=w)
+        s.wait_count(lambda c: c == 0, timeout=20, wid=w)
+        self.drawings(s, w).wait(2)
+        self.assertEqual(len(s.server.history()), 1)
+        self.assertEqual(len(self.monitor.calls()), 1)
+
+    def test_clock_jumped_past_the_moment_tells_it_late(self):
+        env, step = self.faked_clock(0)
+        s = self.start_notify(60, wrapper_env=env)
+        w = s.strip()
+        s.wait_count(lambda c: 10 < c < 100, timeout=15, wid=w)
+        step(120)  # the target now lies about a minute behind
+        (late,) = self.received(s, 1)
+        m = LATE_BODY.match(late["body"])
+        self.assertIsNotNone(m, late["body"])
+        self.assertEqual(m.group(1), named(self.fields))
+        self.assertGreaterEqual(int(m.group(2)), 50, late["body"])
+        self.drawings(s, w).wait(2)
+        self.assertEqual(len(s.server.history()), 1)
+
+    def test_notice_in_the_users_language(self):
+        # One language per message: a translation the program ships, with its own dates;
+        # any other language gets English words with English dates.
+        cases = (
+            ("German", {"LC_ALL": "de_DE.UTF-8", "LANG": "de_DE.UTF-8"},
+             "Der Countdown ist abgelaufen", lambda f: "Der Zeitpunkt ist gekommen: %s." % named_de(f)),
+            ("German by LANGUAGE", {"LANGUAGE": "de", "LANG": "C.UTF-8"},
+             "Der Countdown ist abgelaufen", lambda f: "Der Zeitpunkt ist gekommen: %s." % named_de(f)),
+            ("Finnish", {"LANG": "fi_FI.UTF-8"},
+             "Lähtölaskenta on päättynyt", lambda f: "Hetki on koittanut: %s." % named_fi(f)),
+            ("French, no translation", {"LC_ALL": "fr_FR.UTF-8", "LANG": "fr_FR.UTF-8"},
+             SUMMARY, lambda f: named(f) + " has come."),
+        )
+        for label, env, summary, body in cases:
+            with self.subTest(label):
+                s = self.start_notify(3, env=env)
+                (first,) = self.received(s, 1)
+                self.assertEqual(first["summary"], summary)
+                self.assertEqual(first["body"], body(self.fields))
+                s.stop()
 
     def test_start_after_the_target_gives_none(self):
         s = self.start_notify(-60)

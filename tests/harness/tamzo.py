@@ -28,6 +28,17 @@ def tamzo_binary():
     return binary if os.path.isfile(binary) else None
 
 
+def copy_program(binary, folder):
+    """Copies the program into `folder`, with the translations that lie beside it, as an
+    installation keeps them together; returns the copy's path."""
+    copy = os.path.join(folder, "tamzo")
+    shutil.copy2(binary, copy)
+    translations = os.path.join(os.path.dirname(os.path.abspath(binary)), "translations")
+    if os.path.isdir(translations):
+        shutil.copytree(translations, os.path.join(folder, "translations"), dirs_exist_ok=True)
+    return copy
+
+
 def wait_tamzo_exit(app, timeout):
     """The program's exit status once it has ended; a test failure if it has not
     within `timeout` seconds."""
@@ -95,8 +106,7 @@ class TamzoSession(XSession):
         binary = self.program or tamzo_binary()
         if binary is None:
             raise unittest.SkipTest("no tamzo binary: set TAMZO_BIN")
-        self.binary = os.path.join(self.folder, "tamzo")
-        shutil.copy2(binary, self.binary)
+        self.binary = copy_program(binary, self.folder)
         if self.settings is not None:
             with open(self.settings_path, "w") as f:
                 f.write(self.settings)

@@ -104,7 +104,7 @@ def private_folder(prefix):
 
 def private_env(folder):
     """The environment for the processes of one session: this one's, less the user's Qt,
-    XDG, Wayland, display and session bus settings (a session that needs a bus starts
+    XDG, Wayland, language, display and session bus settings (a session that needs a bus starts
     its own), with a home and a runtime folder of its own."""
     home = os.path.join(folder, "home")
     runtime = os.path.join(folder, "runtime")
@@ -113,9 +113,12 @@ def private_env(folder):
     env = {
         k: v
         for k, v in os.environ.items()
-        if not k.startswith(("QT_", "XDG_", "WAYLAND_")) and k not in ("DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS")
+        if not k.startswith(("QT_", "XDG_", "WAYLAND_", "LC_"))
+        and k not in ("DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS", "LANGUAGE")
     }
-    env.update(HOME=home, XDG_RUNTIME_DIR=runtime)
+    # English words and the C locale's dates, whatever the tester's language; a test that
+    # wants another language sets it for the program.
+    env.update(HOME=home, XDG_RUNTIME_DIR=runtime, LANG="C.UTF-8")
     return env
 
 

@@ -15,10 +15,12 @@
 #include "ui_F_Tamzo.h"
 
 #include <QAccessible>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 class TestF_Tamzo : public QObject
 {
@@ -269,6 +271,61 @@ private slots:
         clock = QDateTime(QDate(2026, 12, 15), QTime(12, 0, 1, 0), Qt::LocalTime);
         Form_Tamzo->Timer1Timer();
         QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("0 seconds left"));
+    }
+
+    // Resting the pointer on any part of the strip shows the target and the time left;
+    // the strip's accessible description says the same, made when it is read.
+    void tooltipAndDescription_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::newRow("digits") << "ZeDigi";
+        QTest::newRow("title picture") << "Image1";
+        QTest::newRow("close glyph") << "Img_Sulje";
+    }
+    void tooltipAndDescription()
+    {
+        QFETCH(QString, part);
+        clock = QDateTime(QDate(2026, 12, 12), QTime(10, 58, 59, 0), Qt::LocalTime);
+        setTarget(15, 12, 2026, 12, 0, 0);
+        Form_Tamzo->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form_Tamzo));
+        Form_Tamzo->Timer1Timer();
+        const QString target = QStringLiteral("Tuesday, 15 December 2026 12:00:00\n");
+        const QString words = target + "3 days, 1 hour, 1 minute and 1 second left";
+        QAccessibleInterface *strip = QAccessible::queryAccessibleInterface(Form_Tamzo);
+        QCOMPARE(strip->text(QAccessible::Description), words);
+
+        QWidget *w = Form_Tamzo->findChild<QWidget *>(part);
+        QVERIFY(w);
+        const QPoint at(w->width() / 2, w->height() / 2);
+        QHelpEvent rest(QEvent::ToolTip, at, w->mapToGlobal(at));
+        QApplication::sendEvent(w, &rest);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), words);
+
+        // While it shows, it keeps up with the ticks; the description is read anew.
+        clock = clock.addSecs(1);
+        Form_Tamzo->Timer1Timer();
+        QCOMPARE(QToolTip::text(), target + "3 days, 1 hour and 1 minute left");
+        clock = QDateTime(QDate(2026, 12, 15), QTime(12, 0, 0, 0), Qt::LocalTime);
+        QCOMPARE(strip->text(QAccessible::Description), target + "The moment has passed");
+        Form_Tamzo->Timer1Timer();
+        QCOMPARE(QToolTip::text(), target + "The moment has passed");
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    // Reading the words between the ticks does not beep for fields that form no date:
+    // only the tick does, once.
+    void descriptionOfAnImpossibleDateIsSilent()
+    {
+        setTarget(31, 4, 2027, 12, 0, 0);
+        const int before = beepCount();
+        const QString words =
+            QAccessible::queryAccessibleInterface(Form_Tamzo)->text(QAccessible::Description);
+        QCOMPARE(words,
+                 QStringLiteral("Saturday, 30 December 1899 00:00:00\nThe moment has passed"));
+        QCOMPARE(beepCount(), before);
     }
 
     void glyphsPressedByAssistiveTechnology()
