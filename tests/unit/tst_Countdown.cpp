@@ -51,6 +51,10 @@ private slots:
         const TDateTime noon = at(2026, 12, 15, 12, 0, 0);
         QTest::newRow("11:59:58.400 -> 2") << noon << instant(2026, 12, 15, 11, 59, 58, 400) << 2;
         QTest::newRow("11:59:58.600 -> 1") << noon << instant(2026, 12, 15, 11, 59, 58, 600) << 1;
+        // The step itself: 1.5 s left still shows 2, a millisecond less shows 1, the
+        // first reading tickInterval() takes as on time.
+        QTest::newRow("11:59:58.500 -> 2") << noon << instant(2026, 12, 15, 11, 59, 58, 500) << 2;
+        QTest::newRow("11:59:58.501 -> 1") << noon << instant(2026, 12, 15, 11, 59, 58, 501) << 1;
         QTest::newRow("11:59:59.600 -> 0") << noon << instant(2026, 12, 15, 11, 59, 59, 600) << 0;
         QTest::newRow("12:00:00.000 -> 0") << noon << instant(2026, 12, 15, 12, 0, 0, 0) << 0;
         QTest::newRow("past -> 0") << noon << instant(2026, 12, 16, 8, 0, 0, 0) << 0;
