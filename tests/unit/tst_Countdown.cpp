@@ -1,40 +1,14 @@
 // The count of seconds left, its rounding and the tick's interval, on the pure functions,
 // with TZ pinned to Europe/Helsinki.
 #include "Countdown.h"
-#include "DateTime.h"
+#include "LocalDates.h"
 
 #include <QTest>
-#include <ctime>
 #include <limits>
-
-// Pinned before anything reads the zone, whoever runs the test.
-[[maybe_unused]] static const bool zonePinned = [] {
-    qputenv("TZ", "Europe/Helsinki");
-    tzset();
-    return true;
-}();
 
 class TestCountdown : public QObject
 {
     Q_OBJECT
-
-    static TDateTime date(int y, int m, int d)
-    {
-        TDateTime v = -1e9;
-        if (!tryEncodeDate(y, m, d, v))
-            qFatal("bad fixture date");
-        return v;
-    }
-    static TDateTime at(int y, int mo, int d, int h, int mi, int s)
-    {
-        TDateTime t = 0;
-        tryEncodeTime(h, mi, s, 0, t);
-        return date(y, mo, d) + t;
-    }
-    static qint64 instant(int y, int mo, int d, int h, int mi, int s, int ms)
-    {
-        return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::LocalTime).toMSecsSinceEpoch();
-    }
 
 private slots:
     void initTestCase()

@@ -1,33 +1,12 @@
 // Date arithmetic and the clock, with TZ pinned to Europe/Helsinki.
 #include "DateTime.h"
+#include "LocalDates.h"
 
 #include <QTest>
-#include <ctime>
-
-// Pinned before anything reads the zone, whoever runs the test.
-[[maybe_unused]] static const bool zonePinned = [] {
-    qputenv("TZ", "Europe/Helsinki");
-    tzset();
-    return true;
-}();
 
 class TestDateTime : public QObject
 {
     Q_OBJECT
-
-    static TDateTime date(int y, int m, int d)
-    {
-        TDateTime v = -1e9;
-        if (!tryEncodeDate(y, m, d, v))
-            qFatal("bad fixture date");
-        return v;
-    }
-    static TDateTime at(int y, int mo, int d, int h, int mi, int s)
-    {
-        TDateTime t = 0;
-        tryEncodeTime(h, mi, s, 0, t);
-        return date(y, mo, d) + t;
-    }
 
 private slots:
     void encodeDate_data()
