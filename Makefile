@@ -10,9 +10,13 @@ export PYTHONPATH := $(CURDIR)/tests$(if $(PYTHONPATH),:$(PYTHONPATH))
 
 all: build
 
-# Each target with a "##" note is listed, with its note, by `make help`.
+# Each target with a "##" note is listed, with its note, by `make help`: the notes in one
+# column, as far right as the longest target's name needs.
 help: ## lists these targets
-	@awk -F ':.*## ' '/^[a-z][a-z0-9-]*:.*## / { printf "  make %-18s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
+	@awk -F ':.*## ' '/^[a-z][a-z0-9-]*:.*## / { name[++n] = $$1; note[n] = $$2; \
+	  if (length($$1) > width) width = length($$1) } \
+	  END { for (i = 1; i <= n; i++) printf "  make %-" width "s  %s\n", name[i], note[i] }' \
+	  $(MAKEFILE_LIST)
 
 deps: ## installs what is missing with apt-get (scripts/install-deps)
 	@scripts/install-deps

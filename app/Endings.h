@@ -10,8 +10,7 @@
 // - when the process ends without the normal exit (Qt ends it with exit(1) once the
 //   connection to the X display is lost), the settings are written from the windows
 //   that still exist, without boxes. Qt's Wayland platform ends the process at once
-//   when it loses the compositor, leaving nothing to run.
-
+//   when it loses the compositor, leaving nothing to run;
 // - a signal during the exit (while one of its error boxes is open, say) closes the
 //   box, and the exit goes on without showing any more: nobody is there to answer them.
 //

@@ -29,6 +29,7 @@
 // It runs until its standard input closes, then ends the programs it started.
 #include "ReferenceCount.h"
 #include "ReferenceMatch.h"
+#include "TopWindows.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -44,7 +45,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <poll.h>
 #include <signal.h>
 #include <string>
@@ -71,14 +71,14 @@ struct Client {
     long long lastValue = -1;
 };
 
-struct WindowInfo {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool mapped = false;
+// The client that made a top-level window; -1 for none of them.
+struct Owner {
     int client = -1;
 };
+using WindowInfo = TopWindows<Owner>::Top;
 
 std::vector<Client> clients;
-std::map<Window, WindowInfo> windows;
+TopWindows<Owner> *windows = nullptr;
 int launching = -1; // the client whose new windows are being created now
 Display *display = nullptr;
 Window root = 0;
@@ -235,7 +235,7 @@ bool uniform(const std::vector<std::uint32_t> &pixels)
 void look(int index, double wall, double mono)
 {
     Client &c = clients[size_t(index)];
-    const WindowInfo &w = windows[c.window];
+    const WindowInfo &w = *windows->find(c.window);
     const int x0 = std::max(0, w.x), y0 = std::max(0, w.y);
     const int x1 = std::min(screenWidth, w.x + w.width),
               y1 = std::min(screenHeight, w.y + w.height);
@@ -288,12 +288,6 @@ void look(int index, double wall, double mono)
 
 // --- the event pump ------------------------------------------------------------
 
-bool intersects(const XRectangle &r, const WindowInfo &w)
-{
-    return r.x < w.x + w.width && w.x < r.x + r.width && r.y < w.y + w.height &&
-           w.y < r.y + r.height;
-}
-
 // Waits up to `timeout` seconds for events and handles all that came.
 void pump(double timeout)
 {
@@ -322,53 +316,27 @@ void pump(double timeout)
             damaged.push_back(reinterpret_cast<XDamageNotifyEvent &>(ev).area);
             continue;
         }
+        WindowInfo *w = windows->follow(ev);
         switch (ev.type) {
         case CreateNotify:
-            if (ev.xcreatewindow.parent == root) {
-                WindowInfo &w = windows[ev.xcreatewindow.window];
-                w.x = ev.xcreatewindow.x;
-                w.y = ev.xcreatewindow.y;
-                w.width = ev.xcreatewindow.width;
-                w.height = ev.xcreatewindow.height;
-                w.client = launching;
-            }
+            if (w)
+                w->mark.client = launching;
             break;
-        case ConfigureNotify: {
-            auto it = windows.find(ev.xconfigure.window);
-            if (it != windows.end()) {
-                it->second.x = ev.xconfigure.x;
-                it->second.y = ev.xconfigure.y;
-                it->second.width = ev.xconfigure.width;
-                it->second.height = ev.xconfigure.height;
-            }
-            break;
-        }
         case MapNotify: {
-            auto it = windows.find(ev.xmap.window);
-            if (it == windows.end())
-                break;
-            it->second.mapped = true;
-            const int owner = it->second.client;
+            const int owner = w ? w->mark.client : -1;
             // A program's window is the first one it maps that is big enough to show
             // something; toolkits map nothing else on their own.
-            if (owner >= 0 && clients[size_t(owner)].window == 0 && it->second.width >= 8 &&
-                it->second.height >= 8) {
+            if (owner >= 0 && clients[size_t(owner)].window == 0 && w->width >= 8 &&
+                w->height >= 8) {
                 clients[size_t(owner)].window = ev.xmap.window;
                 mappedNow.push_back(owner);
             }
-            break;
-        }
-        case UnmapNotify: {
-            auto it = windows.find(ev.xunmap.window);
-            if (it != windows.end())
-                it->second.mapped = false;
             break;
         }
         case DestroyNotify:
             for (Client &c : clients)
                 if (c.window == ev.xdestroywindow.window)
                     c.window = 0;
-            windows.erase(ev.xdestroywindow.window);
             break;
         default:
             break;
@@ -391,14 +359,12 @@ void pump(double timeout)
 
     for (size_t i = 0; i < clients.size(); ++i) {
         const Client &c = clients[i];
-        if (c.window == 0)
-            continue;
-        const WindowInfo &w = windows[c.window];
-        if (!w.mapped)
+        const WindowInfo *w = c.window ? windows->find(c.window) : nullptr;
+        if (!w || !w->mapped)
             continue;
         bool touched = std::find(mappedNow.begin(), mappedNow.end(), int(i)) != mappedNow.end();
         for (const XRectangle &r : damaged)
-            touched = touched || intersects(r, w);
+            touched = touched || w->touchedBy(r);
         if (touched)
             look(int(i), wall, mono);
     }
@@ -500,6 +466,8 @@ int main(int argc, char **argv)
     char *qtArgs[] = {argv[0], platformOption, offscreen, nullptr};
     int qtArgc = 3;
     startReferenceMatcher(qtArgc, qtArgs);
+    TopWindows<Owner> tops(root);
+    windows = &tops;
     XSelectInput(display, root, SubstructureNotifyMask);
     XDamageCreate(display, root, XDamageReportRawRectangles);
     XSync(display, False);

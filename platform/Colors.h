@@ -10,8 +10,8 @@
 //   clBtnShadow    -> QPalette::Dark
 //   clBtnHighlight -> QPalette::Light
 //   clWindowText   -> QPalette::WindowText
-// installClassicPalette() gives the application the grey button colours the program
-// was designed with, whatever desktop theme it runs under.
+// installClassicPalette() gives the application the grey button colours the layouts
+// are drawn for, whatever desktop theme it runs under.
 
 #include <QColor>
 #include <QtGlobal>
@@ -35,7 +35,8 @@ constexpr TColor clGray = rgbColor(128, 128, 128);
 constexpr TColor clSilver = rgbColor(192, 192, 192);
 constexpr TColor clWhite = rgbColor(255, 255, 255);
 
-// The indices follow the classic system colour numbering.
+// The indices are part of the values the layouts (the .ui files) store: fixed, so that
+// a stored colour keeps its meaning.
 constexpr TColor clWindowText = SystemColorFlag | 8;
 constexpr TColor clBtnFace = SystemColorFlag | 15;
 constexpr TColor clBtnShadow = SystemColorFlag | 16;
@@ -50,7 +51,9 @@ constexpr bool isSystemColor(TColor color)
 QRgb colorToRgb(TColor color);
 QColor colorToQColor(TColor color);
 
-// Button and window colours of the classic grey desktop for the whole application.
+// The whole application's palette, whatever the desktop theme: silver faces, grey
+// shadows, white highlights and fields, black text, navy selections; grey text where
+// disabled.
 void installClassicPalette();
 
 // A widget that fills its own background black, whatever the application's palette.

@@ -3,12 +3,17 @@
 #include <QGuiApplication>
 #include <xcb/xcb.h>
 
-int displayConnectionFd()
+xcb_connection_t *displayConnection()
 {
     // Qt answers the X11 interface on other platforms too, with no connection.
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return -1;
+        return nullptr;
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+int displayConnectionFd()
+{
+    xcb_connection_t *connection = displayConnection();
     return connection ? xcb_get_file_descriptor(connection) : -1;
 }

@@ -1,5 +1,7 @@
 #include "WindowPlace.h"
 
+#include "DisplayConnection.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -15,12 +17,8 @@ namespace
 // logical coordinates.
 std::optional<QPoint> clientPlaceOnX(const QWidget *window)
 {
-    // Qt answers the X11 interface on other platforms too, with no connection.
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return std::nullopt;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = displayConnection();
     const QWindow *handle = window->windowHandle();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
     if (!connection || !handle)
         return std::nullopt;
     // The window's own id: the widget's copy is stale once the on-top switch has

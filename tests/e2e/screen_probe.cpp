@@ -5,14 +5,20 @@
 // its event loop is running, with the window manager's ping.
 //
 // It prints "ready" once it watches, then one line per event:
-//   frame <window> <monotonic s> <cells>   the cells' pixels changed: the window (a
-//                                          child of the root) and the 107 x 12 pixels
-//                                          from the first cell's corner, RGB in hex
+//   frame <window> <monotonic s> <cells>   a drawing changed the cells' pixels: the
+//                                          window (a child of the root) and the 107 x 12
+//                                          pixels from the first cell's corner, RGB in hex
+//   drawn <window> <monotonic s>           a drawing left the cells as they were (or out
+//                                          of sight): the strip draws each tick, also one
+//                                          that shows the same number
 //   pong <token> <monotonic s>             a window answered the ping of that token
 //   synced <token>                         every frame drawn before the sync is out, or
 //                                          the window manager has handled all it was
 //                                          sent before the wm-sync
-// and takes one command per line on standard input:
+// A drawing is a run of DAMAGE reports on the window less than DrawingGapMs of the
+// server's clock apart (one repaint may send several images); it gives one line, or
+// more where the cells change again within it.
+// It takes one command per line on standard input:
 //   ping <window> <token>                  _NET_WM_PING to the window (its client id)
 //   sync <token>                           a round trip to the server, then "synced"
 //   wm-sync <token>                        a round trip to the window manager (it sets
@@ -24,6 +30,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
+
+#include "TopWindows.h"
 
 #include <poll.h>
 #include <time.h>
@@ -42,15 +50,20 @@ namespace
 constexpr int StripWidth = 120, StripHeight = 36;
 constexpr int CellsLeft = 6, CellsTop = 17, CellsWidth = 11 * 9 + 8, CellsHeight = 12;
 
-struct Top {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool mapped = false;
-    std::string last; // the cells last printed
+// Reports on one window closer together than this, in the server's ms, are one drawing.
+constexpr Time DrawingGapMs = 300;
+
+struct Seen {
+    std::string cells; // the cells last printed
+    Time lastReport = 0;
+    bool reported = false; // a report came
+    bool told = false;     // the current drawing has its line
 };
+using Top = TopWindows<Seen>::Top;
 
 Display *display = nullptr;
 Window root = 0;
-std::map<Window, Top> tops;
+TopWindows<Seen> *windows = nullptr;
 Atom wmProtocols = 0, netWmPing = 0, requestExtents = 0, frameExtents = 0;
 // The windows that asked the window manager for their frame extents, by token.
 std::map<Window, long> wmSyncs;
@@ -74,16 +87,17 @@ bool isStrip(const Top &t)
     return t.mapped && t.width == StripWidth && t.height == StripHeight;
 }
 
-void readCells(Window window, Top &t, double when)
+// Prints a frame line where the cells changed; true then.
+bool readCells(Window window, Top &t, double when)
 {
     const int screenWidth = DisplayWidth(display, DefaultScreen(display));
     const int screenHeight = DisplayHeight(display, DefaultScreen(display));
     const int x = t.x + CellsLeft, y = t.y + CellsTop;
     if (x < 0 || y < 0 || x + CellsWidth > screenWidth || y + CellsHeight > screenHeight)
-        return;
+        return false;
     XImage *image = XGetImage(display, root, x, y, CellsWidth, CellsHeight, AllPlanes, ZPixmap);
     if (!image)
-        return;
+        return false;
     std::string hex;
     hex.reserve(CellsWidth * CellsHeight * 6);
     char rgb[8];
@@ -95,11 +109,38 @@ void readCells(Window window, Top &t, double when)
             hex += rgb;
         }
     XDestroyImage(image);
-    if (hex == t.last)
-        return;
-    t.last = hex;
+    if (hex == t.mark.cells)
+        return false;
+    t.mark.cells = hex;
     std::printf("frame %lu %.6f %s\n", window, when, hex.c_str());
     std::fflush(stdout);
+    return true;
+}
+
+// The reports of one batch that touch a strip: a new drawing where the first comes
+// DrawingGapMs after the last report before; then a frame line, or a drawn line for the
+// drawing's first that left the cells alone.
+void readDrawing(Window window, Top &t, const std::vector<XDamageNotifyEvent> &reports, double when)
+{
+    bool touched = false;
+    for (const XDamageNotifyEvent &report : reports) {
+        if (!t.touchedBy(report.area))
+            continue;
+        if (!t.mark.reported || report.timestamp - t.mark.lastReport > DrawingGapMs)
+            t.mark.told = false;
+        t.mark.reported = true;
+        t.mark.lastReport = report.timestamp;
+        touched = true;
+    }
+    if (!touched)
+        return;
+    if (readCells(window, t, when)) {
+        t.mark.told = true;
+    } else if (!t.mark.told) {
+        t.mark.told = true;
+        std::printf("drawn %lu %.6f\n", window, when);
+        std::fflush(stdout);
+    }
 }
 
 void ping(Window window, long token)
@@ -118,43 +159,16 @@ void ping(Window window, long token)
 
 void handleEvents()
 {
-    std::vector<XRectangle> damaged;
+    std::vector<XDamageNotifyEvent> reports;
     while (XPending(display) > 0) {
         XEvent ev;
         XNextEvent(display, &ev);
         if (ev.type == damageEvent + XDamageNotify) {
-            damaged.push_back(reinterpret_cast<XDamageNotifyEvent &>(ev).area);
+            reports.push_back(reinterpret_cast<XDamageNotifyEvent &>(ev));
             continue;
         }
+        windows->follow(ev);
         switch (ev.type) {
-        case CreateNotify:
-            if (ev.xcreatewindow.parent == root)
-                tops[ev.xcreatewindow.window] = Top{ev.xcreatewindow.x,
-                                                    ev.xcreatewindow.y,
-                                                    ev.xcreatewindow.width,
-                                                    ev.xcreatewindow.height,
-                                                    false,
-                                                    {}};
-            break;
-        case ConfigureNotify:
-            if (auto it = tops.find(ev.xconfigure.window); it != tops.end()) {
-                it->second.x = ev.xconfigure.x;
-                it->second.y = ev.xconfigure.y;
-                it->second.width = ev.xconfigure.width;
-                it->second.height = ev.xconfigure.height;
-            }
-            break;
-        case MapNotify:
-            if (auto it = tops.find(ev.xmap.window); it != tops.end())
-                it->second.mapped = true;
-            break;
-        case UnmapNotify:
-            if (auto it = tops.find(ev.xunmap.window); it != tops.end())
-                it->second.mapped = false;
-            break;
-        case DestroyNotify:
-            tops.erase(ev.xdestroywindow.window);
-            break;
         case PropertyNotify:
             if (auto it = wmSyncs.find(ev.xproperty.window);
                 it != wmSyncs.end() && ev.xproperty.atom == frameExtents) {
@@ -178,16 +192,9 @@ void handleEvents()
     }
     // The moment the reports arrive is the moment the pixels are there.
     const double now = monotonic();
-    for (auto &[window, top] : tops) {
-        if (!isStrip(top))
-            continue;
-        for (const XRectangle &r : damaged)
-            if (r.x < top.x + top.width && top.x < r.x + r.width && r.y < top.y + top.height &&
-                top.y < r.y + r.height) {
-                readCells(window, top, now);
-                break;
-            }
-    }
+    for (auto &[window, top] : windows->tops)
+        if (isStrip(top))
+            readDrawing(window, top, reports, now);
 }
 
 bool handleCommand(std::string &pending)
@@ -253,19 +260,9 @@ int main()
     XSelectInput(display, root, SubstructureNotifyMask | StructureNotifyMask);
     XDamageCreate(display, root, XDamageReportRawRectangles);
 
-    // The windows already there.
-    Window parent = 0, rootReturn = 0, *children = nullptr;
-    unsigned count = 0;
-    XGrabServer(display);
-    if (XQueryTree(display, root, &rootReturn, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(display, children[i], &a))
-                tops[children[i]] = Top{a.x, a.y, a.width, a.height, a.map_state == IsViewable, {}};
-        }
-        XFree(children);
-    }
-    XUngrabServer(display);
+    TopWindows<Seen> tops(root);
+    windows = &tops;
+    tops.readExisting(display);
     XSync(display, False);
     std::printf("ready\n");
     std::fflush(stdout);

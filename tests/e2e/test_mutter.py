@@ -9,21 +9,12 @@ import unittest
 
 import harness as e2e
 from harness import mutter
-from harness.compositor import ahead, plausible
+from harness.compositor import plausible
 
 START = e2e.START_PLACE
 STORED = (300, 200)
 DRAG = (40, 30)
 ABOVE = "_NET_WM_STATE_ABOVE"
-
-
-def at(s, wid, where):
-    """A condition: the window's inside has its top-left corner at `where`."""
-    return lambda: s.x_origin(wid) == where
-
-
-def where_is(s, wid, where):
-    return lambda: "the strip at %s, not %s" % (where, s.x_origin(wid))
 
 
 class MutterTest(mutter.MutterTestCase):
@@ -34,11 +25,7 @@ class MutterTest(mutter.MutterTestCase):
         )
         for name, left, top, where in cases:
             with self.subTest(name):
-                fields, target = ahead()
-                s = self.start(settings=e2e.settings_text(fields, left=left, top=top))
-                s.launch()
-                w = s.wait_x_window(e2e.STRIP_TITLE)
-                e2e.poll(at(s, w, where), timeout=30, what=where_is(s, w, where))
+                s, w, target = self.launch_strip(where, left=left, top=top)
                 self.assertEqual(s.x_geometry(w)[2:], e2e.STRIP_SIZE)
                 count = e2e.poll(
                     lambda: s.window_count(w), timeout=30, interval=0.2, what="a count"
@@ -51,10 +38,7 @@ class MutterTest(mutter.MutterTestCase):
         # to the top of the normal windows, and only "Always on top" stays above it.
         for on_top in (True, False):
             with self.subTest(on_top=on_top):
-                s = self.start(settings=e2e.settings_text(ahead()[0], on_top=on_top))
-                s.launch()
-                strip = s.wait_x_window(e2e.STRIP_TITLE)
-                e2e.poll(at(s, strip, START), timeout=30, what=where_is(s, strip, START))
+                s, strip, _ = self.launch_strip(START, on_top=on_top)
                 s.start_other(["xlogo", "-geometry", "300x200+150+150"])
                 other = s.wait_x_window("xlogo")
                 e2e.poll(lambda: other in s.stacking(), timeout=30, what="xlogo managed")
@@ -70,10 +54,7 @@ class MutterTest(mutter.MutterTestCase):
                 s.stop()
 
     def test_switch_drag_and_close_keep_the_place(self):
-        s = self.start(settings=e2e.settings_text(ahead()[0], on_top=False))
-        s.launch()
-        w = s.wait_x_window(e2e.STRIP_TITLE)
-        e2e.poll(at(s, w, START), timeout=30, what=where_is(s, w, START))
+        s, w, _ = self.launch_strip(START, on_top=False)
         self.assertNotIn(ABOVE, s.net_wm_state(w))
 
         # "Always on top" through the settings dialog, clicked where mutter shows it.
@@ -93,7 +74,7 @@ class MutterTest(mutter.MutterTestCase):
             what="the strip held above",
         )
         w = s.wait_x_window(e2e.STRIP_TITLE)
-        e2e.poll(at(s, w, START), timeout=30, what=where_is(s, w, START))
+        s.wait_x_origin(w, START)
 
         # A press on the title picture hands the move to mutter, which follows its
         # own pointer.
@@ -101,7 +82,7 @@ class MutterTest(mutter.MutterTestCase):
         s.drag(
             (START[0] + e2e.TITLE_POINT[0], START[1] + e2e.TITLE_POINT[1]),
             DRAG,
-            at(s, w, moved),
+            lambda: s.x_origin(w) == moved,
             over=w,
         )
         self.assertEqual(s.x_origin(w), moved)

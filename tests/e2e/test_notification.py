@@ -5,7 +5,7 @@ demand, read with dunstctl; the Notify calls themselves seen with dbus-monitor.
 
 A check that no notification came first waits for the strip to draw the ticks after
 the ones that could have sent one (it draws each tick, also when the count stays 0,
-which the X server's DAMAGE reports show)."""
+and the screen probe sees each drawing)."""
 
 import datetime
 import math
@@ -19,7 +19,6 @@ import unittest
 import harness as e2e
 from harness import weston
 from harness.bus import end_bus, start_session_bus
-from harness.drawings import Drawings
 from harness.xsession import private_folder
 from harness.notifications import (
     BusMonitor,
@@ -124,22 +123,6 @@ class NotificationTest(e2e.TamzoTestCase):
                  what="%d notification(s) in dunst" % count)
         return s.server.history()
 
-    def setUp(self):
-        super().setUp()
-        self._drawings = []
-
-    def tearDown(self):
-        # Off the X server before it goes: Xlib ends a process whose server is gone.
-        for drawings in self._drawings:
-            drawings.close()
-        super().tearDown()
-
-    def drawings(self, s, w):
-        """The strip's drawings from now on."""
-        drawings = Drawings(s.display, w)
-        self._drawings.append(drawings)
-        return drawings
-
     def test_end_gives_one_notification(self):
         s = self.start_notify(3, monitor=True)
         fields, monitor = self.fields, self.monitor
@@ -166,7 +149,7 @@ class NotificationTest(e2e.TamzoTestCase):
 
         # The ticks that go on showing 0 add nothing: two more, the first of which has
         # long sent anything it would send when the second is drawn.
-        self.drawings(s, w).wait(2)
+        s.let_ticks(2, w)
         self.assertEqual(len(s.server.history()), 1)
         self.assertEqual(len(monitor.calls()), 1)
 
@@ -259,9 +242,9 @@ class NotificationTest(e2e.TamzoTestCase):
     def test_start_after_the_target_gives_none(self):
         s = self.start_notify(-60)
         w = s.strip()
-        # Three drawings: the first paint, perhaps, and at least two ticks showing 0
-        # for the same target, the second of them long done when the third is drawn.
-        self.drawings(s, w).wait(3)
+        # Three ticks showing 0 for the same target, the first two long done when the
+        # third is drawn.
+        s.let_ticks(3, w)
         self.assertEqual(s.server.history(), [])
 
     def test_target_typed_into_the_past_gives_none(self):
@@ -277,7 +260,7 @@ class NotificationTest(e2e.TamzoTestCase):
         s.type_text(str(fields[0] - 1))
         s.wait_count(lambda c: c == 0, timeout=10, wid=w)
         # Two more ticks at 0 for the target typed.
-        self.drawings(s, w).wait(2)
+        s.let_ticks(2, w)
         self.assertEqual(s.server.history(), [])
 
     def test_stopped_across_the_moment_says_when_it_came(self):

@@ -51,17 +51,9 @@ class XWaylandTest(weston.WestonTestCase):
         )
         for name, left, top, where in cases:
             with self.subTest(name):
-                fields, target = ahead()
-                s = self.start(settings=e2e.settings_text(fields, left=left, top=top))
-                s.launch()
-                w = s.wait_x_window(e2e.STRIP_TITLE)
                 # weston's window manager frames the window at 0, 0 first, then
                 # puts the frame where the strip asked to be.
-                e2e.poll(
-                    lambda: s.x_origin(w) == where,
-                    timeout=30,
-                    what=lambda: "the strip at %s, not %s" % (where, s.x_origin(w)),
-                )
+                s, _, target = self.launch_strip(where, left=left, top=top)
                 # weston shows it there, and it counts toward the target.
                 origin, count = s.wait_strip_count(lambda c: c > 0)
                 self.assertEqual(origin, where)
@@ -69,10 +61,7 @@ class XWaylandTest(weston.WestonTestCase):
                 s.stop()
 
     def test_drag_on_top_and_close_keep_the_new_place(self):
-        s = self.start(backend="x11", settings=e2e.settings_text(ahead()[0]))
-        s.launch()
-        w = s.wait_x_window(e2e.STRIP_TITLE)
-        e2e.poll(lambda: s.x_origin(w) == START, timeout=30, what="the strip at its start")
+        s, w, _ = self.launch_strip(START, session=dict(backend="x11"))
 
         # A press on the title picture hands the move to weston's window manager.
         moved = (START[0] + DRAG[0], START[1] + DRAG[1])
@@ -95,7 +84,7 @@ class XWaylandTest(weston.WestonTestCase):
         # The switch re-creates the strip's window, which must come back where it
         # was dragged to.
         w = s.wait_x_window(e2e.STRIP_TITLE)
-        e2e.poll(lambda: s.x_origin(w) == moved, timeout=30, what="the strip back at %s" % (moved,))
+        s.wait_x_origin(w, moved)
         self.assertEqual(s.wait_strip_count(lambda c: c > 0)[0], moved)
         # weston's window manager offers no above state: it takes the request and
         # leaves the window in its ordinary stacking.

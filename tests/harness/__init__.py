@@ -1,6 +1,6 @@
 """What the end-to-end tests, bench/compare and the screenshot scripts share: a private
 X session (xsession), Tamzo started and driven on it (tamzo), the layout of its windows
-(layout), screenshots and the number in the LED cells (screen), each frame of the
+(layout), screenshots and the number in the LED cells (screen), each drawing of the
 strip as the X server gets it and the program's answer to a ping (probe), the settings
 file (settings); and, each imported on its own, the Wayland sessions: what they share
 (compositor) and weston, mutter and sway with XWayland (weston, mutter, sway); a

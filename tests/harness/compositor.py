@@ -17,8 +17,9 @@ import tempfile
 import time
 import unittest
 
+from .layout import STRIP_TITLE
 from .screen import Shot, cells_to_count, read_cells
-from .settings import local_fields, read_settings
+from .settings import local_fields, read_settings, settings_text
 from .tamzo import tamzo_binary, wait_tamzo_exit
 from .xsession import end_process, poll, private_env, run_client
 
@@ -233,6 +234,14 @@ class CompositorSession:
         g = self.x_geometry(wid)
         return g[:2] if g else None
 
+    def wait_x_origin(self, wid, where, timeout=30.0):
+        """Waits until the X window's inside has its top-left corner at `where`."""
+        poll(
+            lambda: self.x_origin(wid) == where,
+            timeout=timeout,
+            what=lambda: "the window at %s, not %s" % (where, self.x_origin(wid)),
+        )
+
     def window_count(self, wid):
         """The count a window shows, from its own picture on XWayland, or None."""
         blob = subprocess.run(
@@ -260,6 +269,18 @@ class CompositorTestCase(unittest.TestCase):
         session = self.session_class(*args, **kwargs)
         self._sessions.append(session)
         return session.start()
+
+    def launch_strip(self, where, session=None, **stored):
+        """A session (start()'s keywords in `session`) with the strip counting to a
+        target ahead() and holding `stored` (settings_text()'s on_top, left and top),
+        launched; returns once the strip's X window stands at `where`: the session, the
+        window and the target's epoch time."""
+        fields, target = ahead()
+        s = self.start(settings=settings_text(fields, **stored), **(session or {}))
+        s.launch()
+        w = s.wait_x_window(STRIP_TITLE)
+        s.wait_x_origin(w, where)
+        return s, w, target
 
     def tearDown(self):
         outcome = getattr(self, "_outcome", None)

@@ -1,7 +1,8 @@
 """The strip's LED cells as the X server gets them: the screen probe (tests/e2e/
-screen_probe.cpp) watches through the DAMAGE extension and reports each change of a
-strip's cells the moment it reaches the server, however slowly the test runs; and the
-window manager's ping, which tells that a program's event loop has run since."""
+screen_probe.cpp) watches through the DAMAGE extension and reports each drawing of a
+strip the moment it reaches the server, however slowly the test runs, with the cells
+where they changed; and the window manager's ping, which tells that a program's event
+loop has run since."""
 
 import itertools
 import os
@@ -46,6 +47,9 @@ class ScreenProbe:
 
     def __init__(self, env, timeout=30.0):
         self.frames = []
+        # (window, moment) of every drawing of a strip: a frame, or a drawing that left
+        # the cells as they were (the strip draws each tick, also one at the same count).
+        self.drawings = []
         self._pongs = {}
         self._tokens = itertools.count(1)
         self._changed = threading.Condition()
@@ -76,6 +80,9 @@ class ScreenProbe:
                     shot = Shot(_CELLS_SIZE[0], _CELLS_SIZE[1], pixels)
                     cells = read_cells(shot, _CELLS_ORIGIN)
                     self.frames.append(Frame(int(fields[0]), float(fields[1]), cells))
+                    self.drawings.append((int(fields[0]), float(fields[1])))
+                elif kind == "drawn":
+                    self.drawings.append((int(fields[0]), float(fields[1])))
                 elif kind == "pong":
                     self._pongs[int(fields[0])] = float(fields[1])
                 elif kind == "synced":
@@ -128,6 +135,21 @@ class ScreenProbe:
         since = len(self.frames)
         return self.wait_frame(
             lambda f: f.count is not None and accept(f.count), since, timeout, "the next count"
+        )
+
+    def wait_drawings(self, more, window=None, timeout=30.0):
+        """Waits until the strips (the top-level `window` alone, where given) have been
+        drawn `more` times after every drawing the server had before the call."""
+        self.sync(timeout)
+
+        def drawn():
+            return sum(1 for w, _ in self.drawings if window is None or w == window)
+
+        goal = drawn() + more
+        self._wait(
+            lambda: True if drawn() >= goal else None,
+            timeout,
+            "%d more drawing(s) of %s" % (more, "a strip" if window is None else hex(window)),
         )
 
     def sync(self, timeout=30.0):

@@ -332,16 +332,21 @@ class TamzoSession(XSession):
         if window_manager and self.wm:
             self.watch().wm_sync()
 
+    def let_ticks(self, count, wid=None):
+        """Returns once the strip has drawn `count` ticks that began after the call: it
+        draws each tick, also one that shows the same number, and nothing else on its
+        own. A drawing the program still owed from before is out first: the event loop
+        answers the second ping only after the turn in which it answered the first, and
+        that turn drew whatever was due."""
+        if wid is None:
+            wid = self.strip()
+        self.handled(wid)
+        self.handled(wid)
+        self.watch().wait_drawings(count, self.frame(wid))
+
     def let_tick(self, wid=None):
-        """Returns once the strip has had a tick since the call, for a count that stays
-        the same and so shows no tick: ticks come a second apart, one is due a second
-        from now, and the event loop answers a ping sent after that only once it has
-        run past the moment, where the due tick runs."""
-        due = time.monotonic() + 1.0
-        while time.monotonic() < due:
-            time.sleep(due - time.monotonic())
-        self.handled(wid)
-        self.handled(wid)
+        """Returns once the strip has had a tick since the call."""
+        self.let_ticks(1, wid)
 
     def key(self, *keys):
         self.xdotool("key", "--delay", 30, *keys)

@@ -1,47 +1,14 @@
-// Date arithmetic and the count of seconds left, with TZ pinned to Europe/Helsinki.
-#include "Countdown.h"
+// Date arithmetic and the clock, with TZ pinned to Europe/Helsinki.
 #include "DateTime.h"
+#include "LocalDates.h"
 
 #include <QTest>
-#include <ctime>
-#include <limits>
-
-// Pinned before anything reads the zone, whoever runs the test.
-[[maybe_unused]] static const bool zonePinned = [] {
-    qputenv("TZ", "Europe/Helsinki");
-    tzset();
-    return true;
-}();
 
 class TestDateTime : public QObject
 {
     Q_OBJECT
 
-    static TDateTime date(int y, int m, int d)
-    {
-        TDateTime v = -1e9;
-        if (!tryEncodeDate(y, m, d, v))
-            qFatal("bad fixture date");
-        return v;
-    }
-    static TDateTime at(int y, int mo, int d, int h, int mi, int s)
-    {
-        TDateTime t = 0;
-        tryEncodeTime(h, mi, s, 0, t);
-        return date(y, mo, d) + t;
-    }
-    static qint64 instant(int y, int mo, int d, int h, int mi, int s, int ms)
-    {
-        return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::LocalTime).toMSecsSinceEpoch();
-    }
-
 private slots:
-    void initTestCase()
-    {
-        // December in Helsinki is UTC+2: the fixture values below rely on it.
-        QCOMPARE(QDateTime(QDate(2026, 12, 15), QTime(12, 0), Qt::LocalTime).offsetFromUtc(), 7200);
-    }
-
     void encodeDate_data()
     {
         QTest::addColumn<int>("year");
@@ -123,41 +90,6 @@ private slots:
         QCOMPARE(decodeDateTime(at(1, 1, 1, 23, 59, 59)).second, 59);
     }
 
-    void remaining_data()
-    {
-        QTest::addColumn<double>("target");
-        QTest::addColumn<qint64>("now");
-        QTest::addColumn<int>("seconds");
-        const TDateTime noon = at(2026, 12, 15, 12, 0, 0);
-        QTest::newRow("11:59:58.400 -> 2") << noon << instant(2026, 12, 15, 11, 59, 58, 400) << 2;
-        QTest::newRow("11:59:58.600 -> 1") << noon << instant(2026, 12, 15, 11, 59, 58, 600) << 1;
-        QTest::newRow("11:59:59.600 -> 0") << noon << instant(2026, 12, 15, 11, 59, 59, 600) << 0;
-        QTest::newRow("12:00:00.000 -> 0") << noon << instant(2026, 12, 15, 12, 0, 0, 0) << 0;
-        QTest::newRow("past -> 0") << noon << instant(2026, 12, 16, 8, 0, 0, 0) << 0;
-        QTest::newRow("zero date-time -> 0") << 0.0 << instant(2026, 12, 15, 8, 0, 0, 0) << 0;
-        QTest::newRow("one day") << at(2026, 12, 16, 9, 30, 0) << instant(2026, 12, 15, 9, 30, 0, 0)
-                                 << 86400;
-        // Helsinki is UTC+2 in December and UTC+3 in July: the wall clocks differ
-        // by 212 days but the instants by one hour less.
-        QTest::newRow("across DST") << at(2027, 7, 15, 12, 0, 0)
-                                    << instant(2026, 12, 15, 12, 0, 0, 0) << 212 * 86400 - 3600;
-        // 50 years ahead, DST the same at both ends (both in December).
-        QTest::newRow("50 years") << at(2076, 12, 15, 12, 0, 0)
-                                  << instant(2026, 12, 15, 12, 0, 0, 0)
-                                  << int((date(2076, 12, 15) - date(2026, 12, 15)) * 86400);
-        QTest::newRow("beyond 32 bits")
-            << at(9999, 12, 31, 23, 59, 59) << instant(2026, 12, 15, 12, 0, 0, 0)
-            << std::numeric_limits<int>::max();
-        // 03:30 on 28 March 2027 does not exist in Helsinki (03:00 -> 04:00).
-        QTest::newRow("spring-forward gap")
-            << at(2027, 3, 28, 3, 30, 0) << instant(2027, 3, 28, 2, 30, 0, 0) << 3600;
-        // 03:30 on 25 October 2026 occurs twice; seen at 02:59:45 summer time (23:59:45
-        // UTC), the first is 30 min 15 s away, the second an hour later.
-        QTest::newRow("repeated hour, the first")
-            << at(2026, 10, 25, 3, 30, 0)
-            << QDateTime(QDate(2026, 10, 24), QTime(23, 59, 45), Qt::UTC).toMSecsSinceEpoch()
-            << 1815;
-    }
     // Helsinki, 2026: at 03:00 on 29 March the clocks go on to 04:00 (UTC+2 -> UTC+3),
     // and at 04:00 on 25 October back to 03:00 (UTC+3 -> UTC+2).
     void changeOfHour_data()
@@ -196,31 +128,6 @@ private slots:
                      expected.toUTC());
         }
         QCOMPARE(localReadingToMSecsCached(reading), expected.toMSecsSinceEpoch());
-    }
-
-    void remaining()
-    {
-        QFETCH(double, target);
-        QFETCH(qint64, now);
-        QFETCH(int, seconds);
-        QCOMPARE(remainingSeconds(target, now), seconds);
-    }
-
-    // The count remembers the target's instant, but not across a change of zone:
-    // the same reading is another instant in another zone, and the same instant in
-    // a zone file replaced by another.
-    void rememberedTargetFollowsTheZone()
-    {
-        const TDateTime target = at(2027, 1, 1, 0, 0, 0);
-        const qint64 now = instant(2026, 12, 31, 23, 0, 0, 0); // Helsinki
-        QCOMPARE(remainingSeconds(target, now), 3600);
-        QCOMPARE(remainingSeconds(target, now), 3600);
-        qputenv("TZ", "Europe/London"); // two hours behind Helsinki in winter
-        tzset();
-        QCOMPARE(remainingSeconds(target, now), 3 * 3600);
-        qputenv("TZ", "Europe/Helsinki");
-        tzset();
-        QCOMPARE(remainingSeconds(target, now), 3600);
     }
 
     void injectedClock()

@@ -1,6 +1,7 @@
 // The strip: start position, the tick with the clock injected, the on-top switch
 // and the order of creation and destruction.
 #include "Beep.h"
+#include "Countdown.h"
 #include "DateTime.h"
 #include "F_About.h"
 #include "F_Asetukset.h"
@@ -66,33 +67,17 @@ private slots:
         QCOMPARE(shown(), 0);
     }
 
-    // After a tick that read the clock at this millisecond of a second, the timer
-    // runs with this interval: a second when the tick landed just after the step
-    // (.501 to .507), else just as long as it takes to reach .502, the first reading
-    // after a step with a millisecond of room.
-    void nextTick_data()
+    // Each tick sets the timer to the interval tickInterval() gives for the clock it
+    // read, off the step's phase and back on it, and the timer runs on.
+    void tickSetsTheInterval()
     {
-        QTest::addColumn<int>("msec");
-        QTest::addColumn<int>("interval");
-        QTest::newRow(".000") << 0 << 502;
-        QTest::newRow(".250") << 250 << 252;
-        QTest::newRow(".499") << 499 << 3;
-        QTest::newRow(".500") << 500 << 2;
-        QTest::newRow(".501, just stepped") << 501 << 1000;
-        QTest::newRow(".502, on time") << 502 << 1000;
-        QTest::newRow(".507, late within the room") << 507 << 1000;
-        QTest::newRow(".508, late") << 508 << 994;
-        QTest::newRow(".999") << 999 << 503;
-    }
-    void nextTick()
-    {
-        QFETCH(int, msec);
-        QFETCH(int, interval);
         setTarget(1, 1, 2027, 0, 0, 0);
-        clock = QDateTime(QDate(2026, 12, 15), QTime(11, 59, 0, msec), Qt::LocalTime);
-        Form_Tamzo->Timer1Timer();
-        QCOMPARE(Form_Tamzo->Timer1.interval(), interval);
-        QVERIFY(Form_Tamzo->Timer1.isActive());
+        for (const int msec : {250, 502, 999}) {
+            clock = QDateTime(QDate(2026, 12, 15), QTime(11, 59, 0, msec), Qt::LocalTime);
+            Form_Tamzo->Timer1Timer();
+            QCOMPARE(Form_Tamzo->Timer1.interval(), tickInterval(clock.toMSecsSinceEpoch()));
+            QVERIFY(Form_Tamzo->Timer1.isActive());
+        }
     }
 
     // The timer run by hand on a timeline of its own: each tick fires when the last one
@@ -150,14 +135,14 @@ private slots:
         }
     }
 
+    // The strip shows the count for the target the dialog holds and the clock's reading
+    // to the millisecond (the count itself is tst_Countdown's).
     void tick_data()
     {
         QTest::addColumn<QTime>("now");
         QTest::addColumn<int>("value");
         QTest::newRow("11:59:58.400") << QTime(11, 59, 58, 400) << 2;
         QTest::newRow("11:59:58.600") << QTime(11, 59, 58, 600) << 1;
-        QTest::newRow("11:59:59.600") << QTime(11, 59, 59, 600) << 0;
-        QTest::newRow("12:00:00.000") << QTime(12, 0, 0, 0) << 0;
         QTest::newRow("13:00") << QTime(13, 0, 0, 0) << 0;
         QTest::newRow("one day before") << QTime(12, 0, 0, 0) << -86400;
     }

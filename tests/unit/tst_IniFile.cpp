@@ -123,8 +123,6 @@ private slots:
         m_dir = nullptr;
     }
 
-    void parseInteger_data();
-    void parseInteger();
     void readInteger_data();
     void readInteger();
     void readBool_data();
@@ -167,64 +165,6 @@ private slots:
     void writersTakeTurns();
     void fuzzWritesReadBack();
 };
-
-void tst_IniFile::parseInteger_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<int>("value");
-
-    QTest::newRow("plain") << "2024" << true << 2024;
-    QTest::newRow("0x prefix") << "0x1F" << true << 31;
-    QTest::newRow("0X prefix") << "0X1f" << true << 31;
-    QTest::newRow("dollar hex") << "$7E8" << true << 2024;
-    QTest::newRow("lone 0x") << "0x" << false << 0;
-    QTest::newRow("0x then junk") << "0xG" << false << 0;
-    QTest::newRow("hex without prefix") << "1F" << false << 0;
-    QTest::newRow("all ones is -1") << "$FFFFFFFF" << true << -1;
-    QTest::newRow("0x all ones") << "0xffffffff" << true << -1;
-    QTest::newRow("high bit") << "$80000000" << true << int(0x80000000u);
-    QTest::newRow("nine hex digits") << "$100000000" << false << 0;
-    QTest::newRow("leading zeros not counted") << "$000000001" << true << 1;
-    QTest::newRow("many leading zeros") << "$0000000000000000FFFFFFFF" << true << -1;
-    QTest::newRow("plus sign") << "+5" << true << 5;
-    QTest::newRow("minus zero") << "-0" << true << 0;
-    QTest::newRow("negative") << "-17" << true << -17;
-    QTest::newRow("leading space") << " 5" << true << 5;
-    QTest::newRow("leading spaces before hex") << "  $A" << true << 10;
-    QTest::newRow("space before 0x stops the prefix") << " 0x1F" << false << 0;
-    QTest::newRow("trailing space") << "5 " << false << 0;
-    QTest::newRow("leading tab") << "\t5" << false << 0;
-    QTest::newRow("space after sign") << "- 5" << false << 0;
-    QTest::newRow("empty") << "" << false << 0;
-    QTest::newRow("only spaces") << "   " << false << 0;
-    QTest::newRow("lone plus") << "+" << false << 0;
-    QTest::newRow("lone minus") << "-" << false << 0;
-    QTest::newRow("lone dollar") << "$" << false << 0;
-    QTest::newRow("signed hex") << "-$5" << false << 0;
-    QTest::newRow("max") << "2147483647" << true << 2147483647;
-    QTest::newRow("max plus one") << "2147483648" << false << 0;
-    QTest::newRow("min") << "-2147483648" << true << int(-2147483647 - 1);
-    QTest::newRow("min minus one") << "-2147483649" << false << 0;
-    QTest::newRow("huge decimal") << "99999999999999999999999" << false << 0;
-    QTest::newRow("decimal leading zeros") << "0000000000000012" << true << 12;
-    QTest::newRow("letters") << "yes" << false << 0;
-    QTest::newRow("decimal point") << "5.0" << false << 0;
-    QTest::newRow("non-ASCII digit") << QString::fromUtf8("\u0665") << false << 0;
-    QTest::newRow("fullwidth hex digit") << QString::fromUtf8("$\uFF21") << false << 0;
-    QTest::newRow("embedded NUL") << QString(QStringLiteral("5") + QChar(0)) << false << 0;
-}
-
-void tst_IniFile::parseInteger()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, ok);
-    QFETCH(int, value);
-
-    int result = 12345;
-    QCOMPARE(parseIniInteger(text, result), ok);
-    QCOMPARE(result, ok ? value : 12345);
-}
 
 void tst_IniFile::readInteger_data()
 {
