@@ -165,9 +165,7 @@ class NotificationTest(e2e.TamzoTestCase):
                 print("\nlead %.1f s: notice %.3f s after the moment" % (lead, lag))
                 self.assertTrue(0 <= lag <= MOST_LAG, lag)
                 # Two more ticks at 0 add nothing.
-                drawings = self.drawings(s, s.strip())
-                drawings.wait(2)
-                drawings.close()  # off the X server before it goes
+                s.let_ticks(2, s.strip())
                 self.assertEqual(len(s.server.history()), 1)
                 self.assertEqual(len(self.monitor.calls()), 1)
                 self.monitor.stop()
@@ -200,7 +198,7 @@ class NotificationTest(e2e.TamzoTestCase):
         step(-10)
         s.wait_count(lambda c: c >= 5, timeout=15, wid=w)
         s.wait_count(lambda c: c == 0, timeout=20, wid=w)
-        self.drawings(s, w).wait(2)
+        s.let_ticks(2, w)
         self.assertEqual(len(s.server.history()), 1)
         self.assertEqual(len(self.monitor.calls()), 1)
 
@@ -215,7 +213,7 @@ class NotificationTest(e2e.TamzoTestCase):
         self.assertIsNotNone(m, late["body"])
         self.assertEqual(m.group(1), named(self.fields))
         self.assertGreaterEqual(int(m.group(2)), 50, late["body"])
-        self.drawings(s, w).wait(2)
+        s.let_ticks(2, w)
         self.assertEqual(len(s.server.history()), 1)
 
     def test_notice_in_the_users_language(self):
