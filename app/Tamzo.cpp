@@ -1,11 +1,13 @@
 #include "Application.h"
 #include "Colors.h"
+#include "CommandLine.h"
 #include "EndingSignals.h"
 #include "Endings.h"
 #include "F_Tamzo.h"
 #include "Forms.h"
 #include "LockBudget.h"
 #include "Pictures.h"
+#include "Version.h"
 
 #include <QIcon>
 #include <csignal>
@@ -13,6 +15,9 @@
 
 int main(int argc, char **argv)
 {
+    // --help, --version and wrong arguments end here, before anything needs a display.
+    if (const int status = handleCommandLine(argc, argv); status >= 0)
+        return status;
     // Before anything else: from here on a signal ends the run through the normal exit.
     catchEndingSignals();
     std::signal(SIGXFSZ, SIG_IGN); // past a file-size limit a write fails, as on a full disk
@@ -21,6 +26,7 @@ int main(int argc, char **argv)
     // The application title. Not Qt's display name, which it would append to
     // every window caption.
     QApplication::setApplicationName(QStringLiteral("Tamzo"));
+    QApplication::setApplicationVersion(QStringLiteral(TAMZO_VERSION));
     // Names the installed menu entry, so that a Wayland desktop finds its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(TAMZO_APP_ID));
     installClassicPalette();
