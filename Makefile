@@ -5,8 +5,9 @@ JOBS ?= $(shell nproc)
 # CTest's own setting) import the shared harness package in tests/.
 export PYTHONPATH := $(CURDIR)/tests$(if $(PYTHONPATH),:$(PYTHONPATH))
 
-.PHONY: all help deps build run test check clean sanitize stress-e2e torture fuzz mutants animation \
-  notification-picture tooltip-picture
+.PHONY: all help deps deps-test build build-program run test check clean sanitize stress-e2e \
+  torture fuzz mutants animation notification-picture \
+  tooltip-picture deb
 
 all: build
 
@@ -18,16 +19,31 @@ help: ## lists these targets
 	  END { for (i = 1; i <= n; i++) printf "  make %-" width "s  %s\n", name[i], note[i] }' \
 	  $(MAKEFILE_LIST)
 
-deps: ## installs what is missing with apt-get (scripts/install-deps)
-	@scripts/install-deps
+deps: ## installs what building and running need, with apt-get (scripts/install-deps run)
+	@scripts/install-deps run
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+deps-test: ## installs that and the test stack (scripts/install-deps test)
+	@scripts/install-deps test
 
-build: deps $(BUILD)/CMakeCache.txt ## builds in build/ (JOBS=n for parallel jobs)
+# Our own builds treat warnings as errors (TAMZO_DEVELOPER); a packager's does not.
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMZO_DEVELOPER=ON
+
+# The program alone, for run and install: a new build folder leaves the tests out, so
+# nothing of the test stack is needed.
+build-program: deps
+	@test -f $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DBUILD_TESTING=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target tamzo icons
+
+# A build folder without its tests (made by run or install) gets them here.
+$(BUILD)/.tests-configured:
+	@grep -q '^BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null || \
+	  $(CONFIGURE) -DBUILD_TESTING=ON
+	@touch $@
+
+build: deps-test $(BUILD)/.tests-configured ## builds everything, tests included, in build/ (JOBS=n)
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build ## builds, then starts Tamzo (on a private X server where there is no display)
+run: build-program ## builds, then starts Tamzo (on a private X server where there is no display)
 	@scripts/run-tamzo $(BUILD)/app/tamzo
 
 # The README's animated picture, made anew from the real strip on a private X server.
@@ -51,8 +67,10 @@ tooltip-picture: build ## makes the README's picture of the strip's tooltip anew
 test: build ## builds, then runs every test
 	cd $(BUILD) && ctest --output-on-failure -j 1 $(CTEST_ARGS)
 
-# The quick loop: the unit tests alone, offscreen, no X server.
-check: build ## builds, then runs the unit tests alone (seconds)
+# The quick loop: the unit tests alone, offscreen, no X server. It builds only what they
+# link (the unit_tests target), not the program, its icons, probes or benchmarks.
+check: deps-test $(BUILD)/.tests-configured ## builds the unit tests alone, then runs them (seconds)
+	cmake --build $(BUILD) -j $(JOBS) --target unit_tests
 	cd $(BUILD) && ctest --output-on-failure -j 1 -L unit
 
 # The kill test with thousands of kills per way of writing the settings file.
@@ -63,19 +81,19 @@ torture: build ## the kill test with TORTURE_KILLS kills per way (3000)
 # libFuzzer harnesses, built with clang in a folder of their own, FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 180
 FUZZ_BUILD ?= build-fuzz
-fuzz: deps ## libFuzzer on the INI service and the integer parser, FUZZ_SECONDS each (180)
+fuzz: deps-test ## libFuzzer on the INI service and the integer parser, FUZZ_SECONDS each (180)
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DTAMZO_FUZZ=ON -DTAMZO_BENCH=OFF
+	  -DTAMZO_FUZZ=ON -DTAMZO_DEVELOPER=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_ini fuzz_integer
 	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-clean: ## removes the build folders: the ordinary, the sanitizer and the fuzz builds
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+clean: ## removes the build folders (ordinary, sanitizer, fuzz) and dist/
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(DIST)
 
 # Small breaks of the program, one per promise of the README, each of which the tests
 # that guard the promise must catch. A scratch copy, built once; not part of make test.
 # MUTANTS="name ..." runs only those (scripts/mutants --list).
-mutants: deps ## breaks each promise in a scratch copy and checks its tests catch it
+mutants: deps-test ## breaks each promise in a scratch copy and checks its tests catch it
 	scripts/mutants --jobs $(JOBS) $(MUTANTS)
 
 # Installs for the user who runs it: the settings file lives beside the program, so the
@@ -85,7 +103,7 @@ AUTOSTART_DIR ?= $(or $(XDG_CONFIG_HOME),$(HOME)/.config)/autostart
 
 .PHONY: install uninstall install-autostart
 
-install: build ## installs Tamzo for you under ~/.local (PREFIX, DESTDIR)
+install: build-program ## installs Tamzo for you under ~/.local (PREFIX, DESTDIR)
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 install-autostart: install ## also starts the strip with your desktop session
@@ -97,7 +115,10 @@ uninstall: ## removes what install and install-autostart put there
 # Side by side with xclock and a bare Qt window, then the in-process benchmarks; the
 # allocation count once offscreen and once against a real X server.
 .PHONY: bench
-bench: build ## the running program beside xclock and a bare Qt window, then the micro-benchmarks
+# The benchmarks are built only when asked for (TAMZO_BENCH).
+bench: deps-test $(BUILD)/.tests-configured ## the running program beside xclock and a bare Qt window, then the micro-benchmarks
+	$(CONFIGURE) -DTAMZO_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	bench/compare --tamzo $(BUILD)/app/tamzo --build $(BUILD)/bench
 	$(BUILD)/bench/bench_alloc
 	python3 -m harness $(BUILD)/bench/bench_alloc
@@ -110,8 +131,8 @@ SANITIZE_BUILD ?= build-sanitize
 # The kill test checks memory here, not the odds of a kill: fewer kills, each slow under ASan.
 SANITIZE_KILLS ?= 60
 SANITIZE_REPORTS = $(CURDIR)/$(SANITIZE_BUILD)/sanitizer-reports
-sanitize: deps ## every test on an ASan + UBSan build in build-sanitize/
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMZO_SANITIZE=ON -DTAMZO_BENCH=OFF \
+sanitize: deps-test ## every test on an ASan + UBSan build in build-sanitize/
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMZO_SANITIZE=ON -DTAMZO_DEVELOPER=ON \
 	  -DKILLS=$(SANITIZE_KILLS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	rm -rf $(SANITIZE_REPORTS) && mkdir -p $(SANITIZE_REPORTS)
@@ -125,3 +146,10 @@ sanitize: deps ## every test on an ASan + UBSan build in build-sanitize/
 # The end-to-end suites ten times in a row on a machine kept busy.
 stress-e2e: build ## the end-to-end suites ten times in a row beside two busy loops
 	scripts/stress-e2e $(BUILD)
+
+# A Debian binary package, built by debhelper's CMake build system from a copy of this
+# folder, into dist/; the unit tests run at build time, then lintian checks it.
+DIST ?= dist
+deb: ## builds a Debian package into dist/ and checks it with lintian
+	@scripts/install-deps deb
+	scripts/make-deb $(DIST)

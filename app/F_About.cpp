@@ -2,6 +2,7 @@
 
 #include "FontHeight.h"
 #include "ScaleFormFonts.h"
+#include "Version.h"
 #include "WindowPlace.h"
 #include "ui_F_About.h"
 
@@ -15,6 +16,8 @@ TForm_About::TForm_About(QWidget *parent)
 {
     Form_About = this;
     ui->setupUi(this);
+    // The build's version, so the dialog cannot tell another than the program.
+    ui->Label1->setText(tr("Version %1").arg(QStringLiteral(TAMZO_VERSION)));
     setFixedSize(size()); // the layout's
     setFontFace(this, QStringLiteral("Arial"), -12);
 

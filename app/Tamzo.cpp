@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Colors.h"
+#include "CommandLine.h"
 #include "EndingSignals.h"
 #include "EndingWatchdog.h"
 #include "Endings.h"
@@ -9,6 +10,7 @@
 #include "Pictures.h"
 #include "Settings.h"
 #include "Translations.h"
+#include "Version.h"
 
 #include <QIcon>
 #include <csignal>
@@ -16,6 +18,9 @@
 
 int main(int argc, char **argv)
 {
+    // --help, --version and wrong arguments end here, before anything needs a display.
+    if (const int status = handleCommandLine(argc, argv); status >= 0)
+        return status;
     // Before anything else: from here on a signal ends the run through the normal exit.
     catchEndingSignals();
     // And from here on a signal ends it in bounded time, whatever Qt is doing.
@@ -26,6 +31,7 @@ int main(int argc, char **argv)
     // The application title. Not Qt's display name, which it would append to
     // every window caption.
     QApplication::setApplicationName(QStringLiteral("Tamzo"));
+    QApplication::setApplicationVersion(QStringLiteral(TAMZO_VERSION));
     // Names the installed menu entry, so that a Wayland desktop finds its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(TAMZO_APP_ID));
     installTranslations();

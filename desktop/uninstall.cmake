@@ -10,7 +10,7 @@ endforeach()
 
 set(root "$ENV{DESTDIR}${PREFIX}")
 set(files ${TAMZO_BINDIR}/tamzo ${TAMZO_APPDIR}/tamzo ${TAMZO_DESKTOP_FILE}
-  ${TAMZO_METAINFO_FILE} ${TAMZO_ICON_FILES})
+  ${TAMZO_METAINFO_FILE} ${TAMZO_ICON_FILES} ${TAMZO_MAN_FILE} ${TAMZO_LICENSE_FILE})
 list(TRANSFORM files PREPEND "${root}/")
 list(APPEND files "$ENV{DESTDIR}${AUTOSTART_DIR}/${TAMZO_ID}.desktop")
 foreach(file ${files})
@@ -19,6 +19,14 @@ foreach(file ${files})
     message(STATUS "Removed: ${file}")
   endif()
 endforeach()
+
+get_filename_component(docs "${root}/${TAMZO_LICENSE_FILE}" DIRECTORY)
+if(IS_DIRECTORY "${docs}")
+  file(GLOB left LIST_DIRECTORIES true "${docs}/*")
+  if(NOT left)
+    file(REMOVE_RECURSE "${docs}")
+  endif()
+endif()
 
 set(folder "${root}/${TAMZO_APPDIR}")
 if(IS_DIRECTORY "${folder}")

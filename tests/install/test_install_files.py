@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """What `cmake --install` stages for a package: the program, its link, the menu entry,
-the icons and the AppStream metainfo, checked by the desktop's own validators."""
+the icons, the AppStream metainfo, the manual page and the licence, checked by the
+desktop's own validators."""
 
 import os
 import shutil
@@ -62,6 +63,8 @@ class InstallFiles(unittest.TestCase):
                 metainfo = os.path.join(root, "share/metainfo", APP_ID + ".metainfo.xml")
                 result = self.validate(["appstreamcli", "validate", "--no-net", metainfo])
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                # Not even a hint: the release is there.
+                self.assertNotIn("releases-info-missing", result.stdout + result.stderr)
 
     def test_menu_entry_starts_the_installed_program(self):
         for name, prefix in PREFIXES:
@@ -85,6 +88,30 @@ class InstallFiles(unittest.TestCase):
                 # Relative, so it holds inside the stage and after unpacking.
                 self.assertFalse(os.path.isabs(os.readlink(link)))
                 self.assertEqual(os.path.realpath(link), os.path.realpath(real))
+
+    def test_manual_page_and_licence(self):
+        root = self.install("/usr")
+        page = os.path.join(root, "share/man/man1/tamzo.1")
+        result = subprocess.run(
+            ["man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", page],
+            env=dict(os.environ, LC_ALL="C.UTF-8", MANROFFSEQ="", MANWIDTH="80"),
+            capture_output=True,
+            text=True,
+            timeout=60,
+        )
+        # groff's warnings are lintian's errors.
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        with open(page) as f:
+            text = f.read()
+        self.assertIn('"Tamzo %s"' % os.environ["TAMZO_VERSION"], text.splitlines()[0])
+        for part in ("FILES", "SIGNALS", "ENVIRONMENT", "EXIT STATUS"):
+            self.assertIn(".SH " + (part if " " not in part else '"%s"' % part), text)
+        for word in ("XDG_CONFIG_HOME", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS",
+                     "SIGTERM", "TAMZO.CFG", "\\-\\-version"):
+            self.assertIn(word, text)
+        with open(os.path.join(root, "share/doc/tamzo/LICENSE")) as f, \
+                open(os.path.join(SOURCE_DIR, "LICENSE")) as g:
+            self.assertEqual(f.read(), g.read())
 
     def test_uninstall_takes_what_install_put(self):
         root = self.install("/usr")
@@ -143,6 +170,9 @@ class InstallFiles(unittest.TestCase):
         with open(os.path.join(SOURCE_DIR, "LICENSE")) as f:
             self.assertEqual(f.readline().strip(), "MIT License")
         self.assertEqual(component.findtext("project_license"), "MIT")
+        # The one version, from project().
+        releases = [r.get("version") for r in component.iter("release")]
+        self.assertEqual(releases, [os.environ["TAMZO_VERSION"]])
         images = [i.text for i in component.iter("image")]
         self.assertTrue(images)
         for url in images:

@@ -275,6 +275,13 @@ private slots:
         QVERIFY(!Form_About->isVisible());
     }
 
+    // The label tells the version that project(VERSION) gives the build, as
+    // --version and the metainfo do.
+    void versionLabelSaysTheProjectVersion()
+    {
+        QCOMPARE(labelNamed("Label1")->text(), QStringLiteral("Version " PROJECT_VERSION));
+    }
+
     void textsFitTheirBoxes_data()
     {
         QTest::addColumn<QString>("name");
