@@ -131,6 +131,7 @@ class FrameTest(e2e.TamzoTestCase):
             (g.x + 60, g.y + 13),
             (-100, 120),
             lambda: s.frame_geometry(s.strip()).origin == (g.x - 100, g.y + 120),
+            over=s.strip(),
         )
         self.assert_strip_drawn(s)
 
