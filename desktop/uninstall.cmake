@@ -10,7 +10,8 @@ endforeach()
 
 set(root "$ENV{DESTDIR}${PREFIX}")
 set(files ${TAMZO_BINDIR}/tamzo ${TAMZO_APPDIR}/tamzo ${TAMZO_DESKTOP_FILE}
-  ${TAMZO_METAINFO_FILE} ${TAMZO_ICON_FILES} ${TAMZO_MAN_FILE} ${TAMZO_LICENSE_FILE})
+  ${TAMZO_METAINFO_FILE} ${TAMZO_ICON_FILES} ${TAMZO_MAN_FILE} ${TAMZO_LICENSE_FILE}
+  ${TAMZO_TRANSLATION_FILES})
 list(TRANSFORM files PREPEND "${root}/")
 list(APPEND files "$ENV{DESTDIR}${AUTOSTART_DIR}/${TAMZO_ID}.desktop")
 foreach(file ${files})
@@ -20,13 +21,17 @@ foreach(file ${files})
   endif()
 endforeach()
 
+# Our own folders, once empty: the doc folder, and the translations' with its parent.
 get_filename_component(docs "${root}/${TAMZO_LICENSE_FILE}" DIRECTORY)
-if(IS_DIRECTORY "${docs}")
-  file(GLOB left LIST_DIRECTORIES true "${docs}/*")
-  if(NOT left)
-    file(REMOVE_RECURSE "${docs}")
+get_filename_component(words "${root}/${TAMZO_TRANSLATIONSDIR}" DIRECTORY)
+foreach(dir "${docs}" "${root}/${TAMZO_TRANSLATIONSDIR}" "${words}")
+  if(IS_DIRECTORY "${dir}")
+    file(GLOB left LIST_DIRECTORIES true "${dir}/*")
+    if(NOT left)
+      file(REMOVE_RECURSE "${dir}")
+    endif()
   endif()
-endif()
+endforeach()
 
 set(folder "${root}/${TAMZO_APPDIR}")
 if(IS_DIRECTORY "${folder}")
