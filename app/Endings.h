@@ -19,8 +19,8 @@
 
 #include "Application.h"
 #include "EndingWatchdog.h"
+#include "Error.h"
 #include "LockBudget.h"
-#include "TamzoError.h"
 
 #include <optional>
 
@@ -44,7 +44,7 @@ template <typename Form> void writeWindowSettings(Form *form, bool showError)
         yieldToWatchdog();
         return;
     }
-    std::optional<TamzoError> failure;
+    std::optional<Error> failure;
     try {
         form->FormDestroy();
     } catch (const std::exception &e) {

@@ -1,16 +1,9 @@
 #include "Settings.h"
 
+#include "Services.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
-
-namespace
-{
-QString &overridePath()
-{
-    static QString path;
-    return path;
-}
-} // namespace
 
 QString settingsFilePath()
 {
@@ -21,12 +14,8 @@ QString settingsFilePath()
 
 SettingsPlace settingsFile()
 {
-    const QString beside = overridePath().isEmpty() ? settingsFilePath() : overridePath();
+    const QString &installed = services().settingsFile;
+    const QString beside = installed.isEmpty() ? settingsFilePath() : installed;
     const QFileInfo file(beside);
     return SettingsPlace(beside, userCopyPath(file.absolutePath(), file.fileName()));
-}
-
-void setSettingsFileForTesting(const QString &path)
-{
-    overridePath() = path;
 }

@@ -13,8 +13,6 @@ inline const QString SettingsFileName = QStringLiteral("TAMZO.CFG");
 
 // "TAMZO.CFG" in the folder of the running executable, whatever the working directory.
 QString settingsFilePath();
-// The settings file as every read and write of the program takes it: beside the
-// executable (settingsFilePath(), unless a test set another), or this user's copy of it.
+// The settings file as every read and write of the program takes it: the services'
+// settings file (Services.h), or this user's copy of it.
 SettingsPlace settingsFile();
-// Tests keep their files in a folder of their own; an empty path restores the default.
-void setSettingsFileForTesting(const QString &path);

@@ -8,6 +8,7 @@
 #include "Forms.h"
 #include "LockBudget.h"
 #include "Pictures.h"
+#include "Services.h"
 #include "Settings.h"
 #include "Translations.h"
 #include "Version.h"
@@ -28,6 +29,8 @@ int main(int argc, char **argv)
     std::signal(SIGXFSZ, SIG_IGN); // past a file-size limit a write fails, as on a full disk
     applyPlatformDefaults();
     TApplication app(argc, argv);
+    // The real clock (the system's, by default), beep and settings file.
+    installServices({.clock = {}, .beep = QApplication::beep, .settingsFile = settingsFilePath()});
     // The application title. Not Qt's display name, which it would append to
     // every window caption.
     QApplication::setApplicationName(QStringLiteral("Tamzo"));

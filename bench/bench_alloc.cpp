@@ -26,6 +26,7 @@
 #include "Application.h"
 #include "F_Tamzo.h"
 #include "Forms.h"
+#include "Services.h"
 #include "Settings.h"
 
 #include <QCoreApplication>
@@ -244,7 +245,8 @@ int main(int argc, char **argv)
     const int ticks = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
 
     QTemporaryDir dir;
-    setSettingsFileForTesting(dir.filePath(QStringLiteral("TAMZO.CFG")));
+    installServices(
+        {.clock = {}, .beep = {}, .settingsFile = dir.filePath(QStringLiteral("TAMZO.CFG"))});
     createForms();
     Form_Tamzo->show();
     for (int i = 0; i < 20; ++i)

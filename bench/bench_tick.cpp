@@ -5,6 +5,7 @@
 #include "F_Asetukset.h"
 #include "F_Tamzo.h"
 #include "Forms.h"
+#include "Services.h"
 #include "Settings.h"
 #include "ZeDigi.h"
 #include "ui_F_Tamzo.h"
@@ -14,7 +15,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 void BM_DigiPaint(benchmark::State &state)
 {
     TZeDigi digi;
@@ -33,7 +35,8 @@ BENCHMARK(BM_DigiPaint);
 void BM_Tick(benchmark::State &state)
 {
     QTemporaryDir dir;
-    setSettingsFileForTesting(dir.filePath(QStringLiteral("TAMZO.CFG")));
+    installServices(
+        {.clock = {}, .beep = {}, .settingsFile = dir.filePath(QStringLiteral("TAMZO.CFG"))});
     createForms();
     Form_Tamzo->Timer1.stop();
     Form_Tamzo->show();

@@ -1,4 +1,5 @@
 #include "DateTime.h"
+#include "Services.h"
 
 #include <QTimeZone>
 #include <cmath>
@@ -15,12 +16,6 @@ constexpr qint64 DayZeroJulianDay = 2415019;
 
 constexpr int MonthDays[2][13] = {{0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
                                   {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
-
-ClockFunction &testClock()
-{
-    static ClockFunction clock;
-    return clock;
-}
 } // namespace
 
 bool isLeapYear(int year)
@@ -149,8 +144,8 @@ qint64 localReadingToMSecs(TDateTime value)
 
 QDateTime localNow()
 {
-    if (testClock())
-        return testClock()().toLocalTime();
+    if (const auto &clock = services().clock)
+        return clock().toLocalTime();
     return QDateTime::currentDateTime();
 }
 
@@ -216,12 +211,8 @@ qint64 localReadingToMSecsCached(TDateTime value)
 qint64 nowMSecsSinceEpoch()
 {
     // The instant alone needs no time zone: the system clock is read as it is.
-    return testClock() ? testClock()().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
-}
-
-void setClockForTesting(ClockFunction clock)
-{
-    testClock() = std::move(clock);
+    const auto &clock = services().clock;
+    return clock ? clock().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
 }
 
 TDateTime toDateTime(const QDateTime &local)

@@ -3,7 +3,6 @@
 // (proleptic Gregorian) and whose fraction is the time of day.
 
 #include <QDateTime>
-#include <functional>
 
 using TDateTime = double;
 
@@ -36,12 +35,10 @@ qint64 localReadingToMSecs(TDateTime value);
 // zone's name, on every tick of the strip.
 qint64 localReadingToMSecsCached(TDateTime value);
 
-// The local clock with milliseconds. Tests put a clock of their own in its place.
+// The local clock with milliseconds: the services' clock (Services.h).
 QDateTime localNow();
 // The same clock's instant, ms since the epoch.
 qint64 nowMSecsSinceEpoch();
-using ClockFunction = std::function<QDateTime()>;
-void setClockForTesting(ClockFunction clock); // empty function: the real clock again
 
 // A local clock reading as a date-time value.
 TDateTime toDateTime(const QDateTime &local);

@@ -1,7 +1,7 @@
 #include "IniFile.h"
 
+#include "Error.h"
 #include "Numbers.h"
-#include "TamzoError.h"
 
 #include <QFileInfo>
 
@@ -78,7 +78,7 @@ void TIniFile::UpdateFile()
         return;
     const QString path = m_place.prepareWrite();
     if (!iniWriteStrings(path, entries, m_place.startingPoint(path)))
-        throw TamzoError(QStringLiteral("Unable to write to %1")
-                             .arg(QFileInfo(path).absoluteFilePath())
-                             .toStdString());
+        throw Error(QStringLiteral("Unable to write to %1")
+                        .arg(QFileInfo(path).absoluteFilePath())
+                        .toStdString());
 }

@@ -61,7 +61,7 @@ public:
     // "1" or "0".
     void WriteBool(const QString &section, const QString &key, bool value);
     // Writes the gathered keys, in the order they were given, with one replacement of the
-    // file its place gives now, and forgets them. Throws TamzoError("Unable to write to
+    // file its place gives now, and forgets them. Throws Error("Unable to write to
     // <full path>"), naming that file, when it could not be written; it is then as it was.
     void UpdateFile();
 

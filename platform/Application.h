@@ -2,7 +2,7 @@
 // The application object: errors that escape an event handler end up in the
 // standard error box and the program goes on.
 
-#include "TamzoError.h"
+#include "Error.h"
 
 #include <QApplication>
 

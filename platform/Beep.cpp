@@ -1,19 +1,9 @@
 #include "Beep.h"
 
-#include <QApplication>
-
-namespace
-{
-int beeps = 0;
-}
+#include "Services.h"
 
 void beep()
 {
-    ++beeps;
-    QApplication::beep();
-}
-
-int beepCount()
-{
-    return beeps;
+    if (const auto &sound = services().beep)
+        sound();
 }

@@ -1,5 +1,4 @@
 #pragma once
-// The standard system beep. Tests read how many beeps sounded.
+// The beep the program sounds: the services' beep (Services.h).
 
 void beep();
-int beepCount();

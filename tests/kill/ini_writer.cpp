@@ -7,8 +7,8 @@
 //
 //   ini_writer <settings file> <first round> <rounds>
 
+#include "Error.h"
 #include "KillRounds.h"
-#include "TamzoError.h"
 
 #include <QString>
 
@@ -35,7 +35,7 @@ int main(int argc, char **argv)
                 ini.WriteString(entry.section, entry.key, entry.value);
             try {
                 ini.UpdateFile();
-            } catch (const TamzoError &) {
+            } catch (const Error &) {
                 status = 2; // expected where the test refuses writes; it checks the status
             }
         }

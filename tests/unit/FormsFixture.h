@@ -1,13 +1,15 @@
 #pragma once
-// What the tests of the windows set up: the settings file alone in a temporary folder,
-// the clock the windows read (held where the test puts it, when injected), and the
-// windows destroyed before either goes away. A member of the test object.
+// What the tests of the windows set up: the program's services with stand-ins (the
+// settings file alone in a temporary folder, the clock the windows read held where the
+// test puts it when injected, the beeps counted), and the windows destroyed before any
+// of them goes away. A member of the test object.
 
 #include "DateTime.h"
 #include "F_Asetukset.h"
 #include "Forms.h"
 #include "Settings.h"
 #include "SpinEdit.h"
+#include "StandInServices.h"
 #include "ui_F_Asetukset.h"
 
 #include <QDateTime>
@@ -55,18 +57,17 @@ public:
     // Without a start the windows read the real clock.
     explicit FormsFixture(const QDateTime &start = QDateTime()) : now(start)
     {
-        setSettingsFileForTesting(settingsPath());
+        m_services.setSettingsFile(settingsPath());
         // The user's copy, where one is made or looked for, stays in the test's own folder.
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
         if (start.isValid())
-            setClockForTesting([this] { return now; });
+            m_services.setClock([this] { return now; });
     }
     ~FormsFixture()
     {
         // Windows a test left write their settings at their end, and a tick may still
-        // read the clock: both must still be there.
+        // read the clock: both must still be there (the services go last).
         destroyForms();
-        setClockForTesting({});
     }
     FormsFixture(const FormsFixture &) = delete;
     FormsFixture &operator=(const FormsFixture &) = delete;
@@ -74,6 +75,8 @@ public:
     QString folder() const { return m_dir.path(); }
     QString settingsPath() const { return m_dir.filePath(QStringLiteral("TAMZO.CFG")); }
     QString configHome() const { return m_config.path(); }
+    // How many beeps sounded since the fixture's start.
+    int beeps() const { return m_services.beeps(); }
 
     // The windows anew, as at the program's start.
     static void recreateForms()
@@ -85,6 +88,7 @@ public:
     QDateTime now; // what the injected clock reads
 
 private:
+    StandInServices m_services;
     QTemporaryDir m_dir;
     QTemporaryDir m_config;
 };

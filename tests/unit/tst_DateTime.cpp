@@ -1,6 +1,7 @@
 // Date arithmetic and the clock, with TZ pinned to Europe/Helsinki.
 #include "DateTime.h"
 #include "LocalDates.h"
+#include "StandInServices.h"
 
 #include <QTest>
 
@@ -133,7 +134,8 @@ private slots:
     void injectedClock()
     {
         const QDateTime fixed(QDate(2024, 5, 17), QTime(14, 3, 20, 250), Qt::LocalTime);
-        setClockForTesting([fixed] { return fixed; });
+        StandInServices standIns;
+        standIns.setClock([fixed] { return fixed; });
         QCOMPARE(localNow(), fixed);
         const DateTimeParts p = decodeDateTime(nowDateTime());
         QCOMPARE(p.year, 2024);
@@ -141,7 +143,7 @@ private slots:
         QCOMPARE(p.msec, 250);
         // Without one, the machine's clock again: its reading falls between two of the
         // clock's own.
-        setClockForTesting({});
+        standIns.setClock({});
         const QDateTime before = QDateTime::currentDateTime();
         const QDateTime now = localNow();
         const QDateTime after = QDateTime::currentDateTime();

@@ -3,6 +3,7 @@
 // injected; the sends are kept instead of going to the desktop.
 #include "DateTime.h"
 #include "EndNotice.h"
+#include "StandInServices.h"
 
 #include <QTest>
 
@@ -18,6 +19,7 @@ class TestEndNotice : public QObject
 {
     Q_OBJECT
 
+    StandInServices standIns;
     qint64 clock = 0; // ms since the epoch, the clock the notice reads
     QList<EndMessage> sent;
     QList<qint64> sentAt;
@@ -44,9 +46,9 @@ private slots:
     {
         sent.clear();
         sentAt.clear();
-        setClockForTesting([this] { return QDateTime::fromMSecsSinceEpoch(clock); });
+        standIns.setClock([this] { return QDateTime::fromMSecsSinceEpoch(clock); });
     }
-    void cleanup() { setClockForTesting({}); }
+    void cleanup() { standIns.setClock({}); }
 
     // The ticks land half a second before the moment; the timer set at the tick before
     // fires at it, and only then is the end told.
@@ -84,7 +86,7 @@ private slots:
     void timerFiresOnTheLoop()
     {
         const qint64 offset = Moment - 300 - QDateTime::currentMSecsSinceEpoch();
-        setClockForTesting([offset] {
+        standIns.setClock([offset] {
             return QDateTime::fromMSecsSinceEpoch(QDateTime::currentMSecsSinceEpoch() + offset);
         });
         auto n = notice(-10 * Second);

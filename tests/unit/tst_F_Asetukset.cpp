@@ -1,5 +1,4 @@
 // The settings dialog: the target built from its fields, and its creation.
-#include "Beep.h"
 #include "DateTime.h"
 #include "F_Asetukset.h"
 #include "F_Tamzo.h"
@@ -76,9 +75,9 @@ private slots:
         QFETCH(bool, timeValid);
         QFETCH(QDateTime, expected);
         typeTarget(fields);
-        const int before = beepCount();
+        const int before = fixture.beeps();
         const TDateTime value = Form_Asetukset->TargetDateTime();
-        QCOMPARE(beepCount() - before, (dateValid && timeValid) ? 0 : 1);
+        QCOMPARE(fixture.beeps() - before, (dateValid && timeValid) ? 0 : 1);
         if (!dateValid) {
             QCOMPARE(value, 0.0);
             return;

@@ -1,6 +1,5 @@
 // The strip: start position, the tick with the clock injected, the on-top switch
 // and the order of creation and destruction.
-#include "Beep.h"
 #include "Countdown.h"
 #include "DateTime.h"
 #include "F_About.h"
@@ -163,11 +162,11 @@ private slots:
     void impossibleDateCountsZeroAndBeeps()
     {
         setTarget(31, 4, 2027, 12, 0, 0);
-        const int before = beepCount();
+        const int before = fixture.beeps();
         Form_Tamzo->Timer1Timer();
         Form_Tamzo->Timer1Timer();
         QCOMPARE(shown(), 0);
-        QCOMPARE(beepCount() - before, 2);
+        QCOMPARE(fixture.beeps() - before, 2);
     }
 
     void fiftyYearsShowInFull()
@@ -305,12 +304,12 @@ private slots:
     void descriptionOfAnImpossibleDateIsSilent()
     {
         setTarget(31, 4, 2027, 12, 0, 0);
-        const int before = beepCount();
+        const int before = fixture.beeps();
         const QString words =
             QAccessible::queryAccessibleInterface(Form_Tamzo)->text(QAccessible::Description);
         QCOMPARE(words,
                  QStringLiteral("Saturday, 30 December 1899 00:00:00\nThe moment has passed"));
-        QCOMPARE(beepCount(), before);
+        QCOMPARE(fixture.beeps(), before);
     }
 
     void glyphsPressedByAssistiveTechnology()

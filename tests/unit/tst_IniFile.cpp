@@ -1,6 +1,6 @@
+#include "Error.h"
 #include "IniFile.h"
 #include "Numbers.h"
-#include "TamzoError.h"
 
 #include "FileBytes.h"
 #include "FolderClosed.h"
@@ -344,7 +344,7 @@ void tst_IniFile::readOnlyFileRefused()
     QVERIFY(!iniWriteString(path(), "Tamzo", "Month", "5"));
     TIniFile ini(path());
     ini.WriteInteger("Tamzo", "Day", 5);
-    QVERIFY_THROWS_EXCEPTION(TamzoError, ini.UpdateFile());
+    QVERIFY_THROWS_EXCEPTION(Error, ini.UpdateFile());
     QCOMPARE(readBytes(path()), before);
     QCOMPARE(modeOf(path()), mode_t(mode));
     QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
@@ -365,7 +365,7 @@ void tst_IniFile::errorNamesFullPath()
         TIniFile ini("TAMZO.CFG");
         ini.WriteBool("Tamzo", "OnTop", true);
         ini.UpdateFile();
-    } catch (const TamzoError &e) {
+    } catch (const Error &e) {
         message = QString::fromUtf8(e.what());
     }
     QDir::setCurrent(previous);
@@ -382,7 +382,7 @@ void tst_IniFile::missingFolderFails()
         TIniFile ini(file);
         ini.WriteString("Tamzo", "Day", "5");
         ini.UpdateFile();
-    } catch (const TamzoError &e) {
+    } catch (const Error &e) {
         message = QString::fromUtf8(e.what());
     }
     QCOMPARE(message, "Unable to write to " + file);
@@ -397,7 +397,7 @@ void tst_IniFile::directoryAtPath()
     QVERIFY(!iniWriteString(path(), "Tamzo", "Day", "5"));
     TIniFile ini(path());
     ini.WriteInteger("Tamzo", "Day", 5);
-    QVERIFY_THROWS_EXCEPTION(TamzoError, ini.UpdateFile());
+    QVERIFY_THROWS_EXCEPTION(Error, ini.UpdateFile());
     QVERIFY(QFileInfo(path()).isDir());
     QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
 }
@@ -525,7 +525,7 @@ void tst_IniFile::updateFileFailsOnce()
     TIniFile ini(path());
     ini.WriteInteger("Tamzo", "Day", 5);
     ini.WriteInteger("Tamzo", "Month", 6);
-    QVERIFY_THROWS_EXCEPTION(TamzoError, ini.UpdateFile());
+    QVERIFY_THROWS_EXCEPTION(Error, ini.UpdateFile());
     QCOMPARE(::chmod(QFile::encodeName(path()).constData(), 0644), 0);
     ini.UpdateFile();
     QCOMPARE(readBytes(path()), QByteArray("[Tamzo]\nDay=3\n"));

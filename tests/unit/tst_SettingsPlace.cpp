@@ -3,10 +3,10 @@
 // table over what the user may do there, then the same facts found on real folders, as
 // the user nobody and on a read-only mount.
 
+#include "Error.h"
 #include "FileRewrite.h"
 #include "IniFile.h"
 #include "SettingsPlace.h"
-#include "TamzoError.h"
 
 #include "FileBytes.h"
 #include "FolderClosed.h"
@@ -298,7 +298,7 @@ private slots:
             ini.WriteInteger("Tamzo", "Day", 9);
             try {
                 ini.UpdateFile();
-            } catch (const TamzoError &) {
+            } catch (const Error &) {
                 ::_exit(2);
             }
             ::_exit(0);
@@ -353,7 +353,7 @@ private slots:
             ini.WriteInteger("Tamzo", "Day", 9);
             try {
                 ini.UpdateFile();
-            } catch (const TamzoError &e) {
+            } catch (const Error &e) {
                 return QString::fromStdString(e.what()) == expected ? 1 : 2;
             }
             return 0;

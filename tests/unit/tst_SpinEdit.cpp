@@ -1,6 +1,6 @@
 // The numeric spin edit, driven through real key and mouse events.
-#include "Beep.h"
 #include "SpinEdit.h"
+#include "StandInServices.h"
 
 #include <QAccessible>
 #include <QGroupBox>
@@ -39,6 +39,8 @@ class TestSpinEdit : public QObject
             QTest::keyClicks(spin->lineEdit(), text);
         }
     };
+
+    StandInServices standIns; // counts the beeps
 
 private slots:
     void readsTextWithoutClamping_data()
@@ -198,10 +200,10 @@ private slots:
         Fixture f(0, 99999, 0);
         f.spin->lineEdit()->setText("12");
         f.spin->lineEdit()->end(false);
-        const int before = beepCount();
+        const int before = standIns.beeps();
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(f.spin->lineEdit(), &press);
-        QCOMPARE(beepCount() - before, accepted ? 0 : 1);
+        QCOMPARE(standIns.beeps() - before, accepted ? 0 : 1);
         QCOMPARE(f.spin->text(), accepted ? QStringLiteral("12") + text : QStringLiteral("12"));
     }
 
@@ -210,10 +212,10 @@ private slots:
         Fixture f(0, 59, 2);
         f.spin->lineEdit()->setText("42");
         f.spin->lineEdit()->end(false);
-        const int before = beepCount();
+        const int before = standIns.beeps();
         QTest::keyClick(f.spin->lineEdit(), Qt::Key_Backspace);
         QCOMPARE(f.spin->text(), QStringLiteral("4"));
-        QCOMPARE(beepCount(), before);
+        QCOMPARE(standIns.beeps(), before);
     }
 
     void editCarriesTheFieldName_data()

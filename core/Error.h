@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-class TamzoError : public std::runtime_error
+class Error : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
