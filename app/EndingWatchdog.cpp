@@ -4,6 +4,7 @@
 #include "F_Asetukset.h"
 #include "F_Tamzo.h"
 #include "LockBudget.h"
+#include "Settings.h"
 
 #include <atomic>
 #include <chrono>
@@ -111,11 +112,8 @@ void writeClaim(const ExitRace::Claim &claim, QDeadlineTimer lockDeadline)
     for (const QList<IniEntry> &batch : claim.batches) {
         if (batch.isEmpty())
             continue; // a strip under Wayland writes no place
-        TIniFile ini(claim.place);
-        for (const IniEntry &entry : batch)
-            ini.WriteString(entry.section, entry.key, entry.value);
         try {
-            ini.UpdateFile();
+            writeSettings(claim.place, batch);
         } catch (const std::exception &e) {
             tellUnwritten(e);
         }

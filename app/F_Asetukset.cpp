@@ -135,10 +135,7 @@ void TForm_Asetukset::keepValues()
 
 void TForm_Asetukset::FormDestroy()
 {
-    TIniFile ini(settingsFile());
-    for (const IniEntry &entry : settingsToWrite())
-        ini.WriteString(entry.section, entry.key, entry.value);
-    ini.UpdateFile();
+    writeSettings(settingsFile(), settingsToWrite());
 }
 
 void TForm_Asetukset::Btn_OkClick()

@@ -124,10 +124,7 @@ void TForm_Tamzo::keepValues()
 
 void TForm_Tamzo::FormDestroy()
 {
-    TIniFile ini(settingsFile());
-    for (const IniEntry &entry : settingsToWrite())
-        ini.WriteString(entry.section, entry.key, entry.value);
-    ini.UpdateFile();
+    writeSettings(settingsFile(), settingsToWrite());
 }
 
 void TForm_Tamzo::Timer1Timer()

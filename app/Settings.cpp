@@ -19,3 +19,11 @@ SettingsPlace settingsFile()
     const QFileInfo file(beside);
     return SettingsPlace(beside, userCopyPath(file.absolutePath(), file.fileName()));
 }
+
+void writeSettings(const SettingsPlace &place, const QList<IniEntry> &entries)
+{
+    TIniFile ini(place);
+    for (const IniEntry &entry : entries)
+        ini.WriteString(entry.section, entry.key, entry.value);
+    ini.UpdateFile();
+}

@@ -4,6 +4,7 @@
 // user may not write beside the program, the user's own copy takes its place
 // (SettingsPlace.h).
 
+#include "IniFile.h"
 #include "SettingsPlace.h"
 
 #include <QString>
@@ -16,3 +17,7 @@ QString settingsFilePath();
 // The settings file as every read and write of the program takes it: the services'
 // settings file (Services.h), or this user's copy of it.
 SettingsPlace settingsFile();
+// A window's settings written as one batch: each entry in its order, then one replacement
+// of the file, which throws as TIniFile::UpdateFile() does. The exit and its watchdog
+// both write through this, so they write the same bytes.
+void writeSettings(const SettingsPlace &place, const QList<IniEntry> &entries);
