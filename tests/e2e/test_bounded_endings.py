@@ -37,6 +37,7 @@ class BoundedEndingsTest(e2e.TamzoTestCase):
     start_stored = test_endings.EndingsTest.start_stored
     type_day = test_endings.EndingsTest.type_day
     press_ok = test_endings.EndingsTest.press_ok
+    run_with_day_typed = test_endings.EndingsTest.run_with_day_typed
     read_keys = test_endings.EndingsTest.read_keys
     assert_saved = test_endings.EndingsTest.assert_saved
 
@@ -91,13 +92,8 @@ class BoundedEndingsTest(e2e.TamzoTestCase):
     def test_an_x_server_stopped_mid_run_then_a_signal_ends_the_run_with_its_values(self):
         for dialog_open in (False, True):
             with self.subTest(dialog_open=dialog_open):
-                s = self.start_stored()
-                s.launch()
-                w = s.strip()
                 day = 20 + dialog_open
-                d = self.type_day(s, w, day)
-                if not dialog_open:
-                    self.press_ok(s, d)
+                s, w = self.run_with_day_typed(day, dialog_open)
                 s.let_tick(w)
                 os.kill(s.xvfb.pid, signal.SIGSTOP)
                 try:

@@ -157,6 +157,17 @@ class EndingsTest(e2e.TamzoTestCase):
         s.click_in(d, e2e.OK_BUTTON)
         s.wait_window_gone(e2e.SETTINGS_TITLE, timeout=30)
 
+    def run_with_day_typed(self, day, dialog_open):
+        """A run from the stored settings with `day` typed into the settings dialog,
+        which is left open or closed with OK: the session and the strip's window."""
+        s = self.start_stored()
+        s.launch()
+        w = s.strip()
+        d = self.type_day(s, w, day)
+        if not dialog_open:
+            self.press_ok(s, d)
+        return s, w
+
     def read_keys(self, s):
         with open(s.settings_path) as f:
             return e2e.parse_ini(f.read()).get("Tamzo", {})
@@ -178,12 +189,7 @@ class EndingsTest(e2e.TamzoTestCase):
         )
         for day, (name, dialog_open) in enumerate(cases, start=10):
             with self.subTest(signal=name, dialog_open=dialog_open):
-                s = self.start_stored()
-                s.launch()
-                w = s.strip()
-                d = self.type_day(s, w, day)
-                if not dialog_open:
-                    self.press_ok(s, d)
+                s, _ = self.run_with_day_typed(day, dialog_open)
                 s.app.send_signal(getattr(signal, name))
                 self.assertEqual(s.wait_exit(timeout=30), 0, s.app_stderr())
                 self.assert_saved(s, day)
@@ -246,12 +252,7 @@ class EndingsTest(e2e.TamzoTestCase):
         # (settings dialog still open when the X server goes)
         for day, dialog_open in ((20, False), (21, True)):
             with self.subTest(dialog_open=dialog_open):
-                s = self.start_stored()
-                s.launch()
-                w = s.strip()
-                d = self.type_day(s, w, day)
-                if not dialog_open:
-                    self.press_ok(s, d)
+                s, _ = self.run_with_day_typed(day, dialog_open)
                 s.xvfb.kill()
                 s.xvfb.wait(timeout=30)
                 # Qt ends the program itself, with status 1, once it sees the loss.

@@ -9,21 +9,16 @@ import unittest
 
 import harness as e2e
 from harness import mutter
-from harness.compositor import plausible
+from harness.compositor import PLACE_CASES, plausible
 
 START = e2e.START_PLACE
-STORED = (300, 200)
 DRAG = (40, 30)
 ABOVE = "_NET_WM_STATE_ABOVE"
 
 
 class MutterTest(mutter.MutterTestCase):
     def test_strip_shows_at_its_place_and_counts(self):
-        cases = (
-            ("start position", None, None, START),
-            ("stored position", STORED[0], STORED[1], STORED),
-        )
-        for name, left, top, where in cases:
+        for name, left, top, where in PLACE_CASES:
             with self.subTest(name):
                 s, w, target = self.launch_strip(where, left=left, top=top)
                 self.assertEqual(s.x_geometry(w)[2:], e2e.STRIP_SIZE)

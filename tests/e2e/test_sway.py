@@ -11,9 +11,8 @@ import unittest
 
 import harness as e2e
 from harness import sway
-from harness.compositor import ahead, plausible
+from harness.compositor import STORED_PLACE as STORED, ahead, plausible
 
-STORED = (300, 200)
 RULE_PLACE = (500, 100)
 
 # What the README tells a sway user to add, with the place they choose.

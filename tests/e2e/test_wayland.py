@@ -9,11 +9,10 @@ import unittest
 
 import harness as e2e
 from harness import weston
-from harness.compositor import ahead, plausible
+from harness.compositor import PLACE_CASES, STORED_PLACE as STORED, ahead, plausible
 from harness.screen import colours, crop, shrink
 
 START = e2e.START_PLACE
-STORED = (300, 200)
 DRAG = (40, 30)
 AGAIN = (-30, 60)
 TARGET_KEYS = e2e.TARGET_KEYS
@@ -45,11 +44,7 @@ class XWaylandTest(weston.WestonTestCase):
     """No platform chosen, WAYLAND_DISPLAY and DISPLAY both set: the strip is an X client."""
 
     def test_strip_shows_at_its_place_on_xwayland(self):
-        cases = (
-            ("start position", None, None, START),
-            ("stored position", STORED[0], STORED[1], STORED),
-        )
-        for name, left, top, where in cases:
+        for name, left, top, where in PLACE_CASES:
             with self.subTest(name):
                 # weston's window manager frames the window at 0, 0 first, then
                 # puts the frame where the strip asked to be.

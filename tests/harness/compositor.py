@@ -17,13 +17,20 @@ import tempfile
 import time
 import unittest
 
-from .layout import STRIP_TITLE
+from .layout import START_PLACE, STRIP_TITLE
 from .screen import Shot, cells_to_count, read_cells
 from .settings import local_fields, read_settings, settings_text
 from .tamzo import tamzo_binary, wait_tamzo_exit
 from .xsession import end_process, poll, private_env, run_client
 
 LEAD = 7000  # seconds from the settings file's writing to the target
+STORED_PLACE = (300, 200)  # a place for the settings file, away from the start place
+# Where the strip must stand with no stored place, and with one: each case's name, the
+# stored Left and Top (None for none) and the place.
+PLACE_CASES = (
+    ("start position", None, None, START_PLACE),
+    ("stored position", STORED_PLACE[0], STORED_PLACE[1], STORED_PLACE),
+)
 
 
 def ahead():
