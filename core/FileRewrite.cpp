@@ -2,6 +2,7 @@
 
 #include "LockBudget.h"
 #include "ReplaceByRename.h"
+#include "WriteInPlace.h"
 
 #include <QFile>
 
@@ -10,7 +11,6 @@
 #include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -99,60 +99,6 @@ bool writableByUser(const QByteArray &path, const struct stat &info)
     if (::access(path.constData(), W_OK) != 0)
         return false;
     return ::geteuid() != 0 || (info.st_mode & S_IWUSR) != 0;
-}
-
-// For a file the user may write in a folder the user may not: no new file can stand
-// beside it, so the old one is changed where it lies. The kernel ends a write for a kill
-// only between pages, so one write that stays inside one page changes whole or not at
-// all: only the bytes that differ are written, and only when they lie in one page. A
-// shorter content is padded with line ends to the old length and the length is cut
-// after, so a kill in between leaves the new settings and some empty lines, never an old
-// tail. A change that spans pages (a value that grows or shrinks far from the end of a
-// large file, so that the rest of the file moves, say) is refused, as is a write that
-// could stop half-way for want of room, before a byte changes.
-bool overwriteInPlace(const QByteArray &target, const QByteArray &old, const QByteArray &content)
-{
-    const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info;
-    bool ok = ::fstat(fd, &info) == 0 && info.st_size == old.size();
-    QByteArray bytes = content;
-    if (bytes.size() < old.size())
-        bytes.append(old.size() - bytes.size(), '\n');
-    qsizetype first = 0;
-    while (first < old.size() && first < bytes.size() && old[first] == bytes[first])
-        ++first;
-    // Never shorter than the old content. Where it is no longer, its last bytes may be
-    // the old ones; those past the new length are padding already, so they are the line
-    // ends a kill before the cut leaves.
-    qsizetype end = bytes.size();
-    while (end > first && end <= old.size() && old[end - 1] == bytes[end - 1])
-        --end;
-    const qsizetype page = qsizetype(::sysconf(_SC_PAGESIZE));
-    if (ok && end > first && first / page != (end - 1) / page)
-        ok = false;
-
-    // The file-size limit would cut the write short (the program ignores SIGXFSZ).
-    struct rlimit limit;
-    if (ok && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-        rlim_t(bytes.size()) > limit.rlim_cur)
-        ok = false;
-    // Room for a longer content is taken first, so a full disk fails before the write.
-    if (ok && bytes.size() > info.st_size &&
-        ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0 && errno != EOPNOTSUPP &&
-        errno != ENOSYS)
-        ok = false;
-    if (ok && end > first) {
-        ssize_t n;
-        do
-            n = ::pwrite(fd, bytes.constData() + first, size_t(end - first), off_t(first));
-        while (n < 0 && errno == EINTR);
-        ok = n == end - first;
-    }
-    if (ok)
-        ok = ::ftruncate(fd, off_t(content.size())) == 0 && ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
 }
 
 // Writers of one file take turns, from reading it to having written it, so two copies
