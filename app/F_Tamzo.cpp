@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolTip>
+#include <optional>
 
 TForm_Tamzo *Form_Tamzo = nullptr;
 
@@ -58,7 +59,7 @@ std::optional<TDateTime> targetBetweenTicks()
 
 TForm_Tamzo::TForm_Tamzo(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(new Ui::TForm_Tamzo()),
-      m_drag(this), m_endNotice(nowMSecsSinceEpoch(), targetBetweenTicks)
+      m_drag(this), m_place(this), m_endNotice(nowMSecsSinceEpoch(), targetBetweenTicks)
 {
     Form_Tamzo = this;
     installAccessibleFactory<TForm_Tamzo, TStripAccessible>();
@@ -145,10 +146,8 @@ void TForm_Tamzo::Timer1Timer()
         m_tip = timeLeftInWords(target, moment, now, wordsLocale());
         QToolTip::showText(m_tipAt, m_tip, this);
     }
-    if (!m_settledAt && m_shown && isVisible()) {
-        m_settledAt = windowPlace(this);
+    if (m_place.settle())
         keepValues();
-    }
 }
 
 QString TForm_Tamzo::timeLeftText() const
@@ -208,34 +207,16 @@ void TForm_Tamzo::SetStayOnTop(bool on)
 
 QPoint TForm_Tamzo::placeToKeep() const
 {
-    if (!m_shown)
-        return pos(); // nothing but the program has placed it
-    // A place the window manager chose itself (sway centres every floating window) is
-    // not the user's, and before the window manager has placed the strip the X server
-    // answers the place of a frame not yet moved (0,0, say). So the strip keeps the place
-    // it was shown at until it has moved: since the user pressed on it (a drag), or since
-    // its first tick, by when the window manager has placed it (a move the window
-    // manager makes for the user, by the keyboard, say).
-    if (!m_placeAtPress && !m_settledAt)
-        return m_shownAt;
-    const QPoint now = isVisible() ? windowPlace(this) : m_hiddenAt.value_or(pos());
-    if ((m_placeAtPress && now != *m_placeAtPress) || (m_settledAt && now != *m_settledAt))
-        return now;
-    return m_shownAt;
+    return m_place.place();
 }
 
 void TForm_Tamzo::setVisible(bool visible)
 {
     if (visible != isVisible()) {
-        if (visible) {
-            m_shownAt = placeToKeep();
-            m_shown = true;
-            m_placeAtPress.reset();
-            m_settledAt.reset();
-        } else if (m_placeAtPress || m_settledAt) {
-            // Learn where the strip was left while it is still there to ask.
-            m_hiddenAt = windowPlace(this);
-        }
+        if (visible)
+            m_place.showing();
+        else
+            m_place.hiding();
     }
     QWidget::setVisible(visible);
     keepValues();
@@ -249,8 +230,8 @@ void TForm_Tamzo::moveEvent(QMoveEvent *event)
 
 void TForm_Tamzo::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && !m_placeAtPress)
-        m_placeAtPress = windowPlace(this);
+    if (event->button() == Qt::LeftButton)
+        m_place.pressed();
     if (!m_drag.press(event))
         QWidget::mousePressEvent(event);
 }

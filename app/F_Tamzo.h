@@ -3,13 +3,13 @@
 
 #include "EndNotice.h"
 #include "IniFile.h"
+#include "KeptPlace.h"
 #include "WindowDrag.h"
 
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
-#include <optional>
 
 namespace Ui
 {
@@ -57,17 +57,11 @@ private:
     void keepValues();
 
     TWindowDrag m_drag;
+    TKeptPlace m_place;
     TEndNotice m_endNotice;
     // Where the tooltip was shown and what it said, to keep it up to date while it shows.
     QPoint m_tipAt;
     QString m_tip;
-    bool m_shown = false;
-    QPoint m_shownAt;
-    // Where the strip stood when the user first pressed on it since it was shown, at its
-    // first tick since then, and when it was last hidden.
-    std::optional<QPoint> m_placeAtPress;
-    std::optional<QPoint> m_settledAt;
-    std::optional<QPoint> m_hiddenAt;
 };
 
 extern TForm_Tamzo *Form_Tamzo;
