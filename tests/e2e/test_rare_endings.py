@@ -219,9 +219,14 @@ class RareEndingsTest(e2e.TamzoTestCase):
                     s.key("Return")
                     e2e.poll(lambda: b not in s.find_windows("Tamzo"), timeout=30,
                              what="the box to close")
-                s.wait_new_window("Tamzo", known, timeout=30)
+                known.add(s.wait_new_window("Tamzo", known, timeout=30))
                 self.assertIsNone(s.app.poll(), "the program ended with a box open")
                 s.app.send_signal(signal.SIGTERM)
+                # Until the run has ended, no box but those already seen.
+                while s.app.poll() is None:
+                    boxes = set(s.find_windows("Tamzo")) - known
+                    self.assertEqual(boxes, set(), "a box after the signal")
+                    time.sleep(0.02)
                 self.assertEqual(s.wait_exit(timeout=30), 0)
                 self.assertEqual(self.read_file(s), original)
                 s.stop()
