@@ -135,26 +135,35 @@ private slots:
     }
 
     // The strip shows the count for the target the dialog holds and the clock's reading
-    // to the millisecond (the count itself is tst_Countdown's).
+    // to the millisecond, in real seconds across a change of the clocks (the count itself
+    // is tst_Countdown's).
     void tick_data()
     {
-        QTest::addColumn<QTime>("now");
+        QTest::addColumn<QDateTime>("target");
+        QTest::addColumn<QDateTime>("now");
         QTest::addColumn<int>("value");
-        QTest::newRow("11:59:58.400") << QTime(11, 59, 58, 400) << 2;
-        QTest::newRow("11:59:58.600") << QTime(11, 59, 58, 600) << 1;
-        QTest::newRow("13:00") << QTime(13, 0, 0, 0) << 0;
-        QTest::newRow("one day before") << QTime(12, 0, 0, 0) << -86400;
+        const auto local = [](int year, int month, int day, QTime time) {
+            return QDateTime(QDate(year, month, day), time, Qt::LocalTime);
+        };
+        const QDateTime noon = local(2026, 12, 15, QTime(12, 0));
+        QTest::newRow("11:59:58.400") << noon << local(2026, 12, 15, QTime(11, 59, 58, 400)) << 2;
+        QTest::newRow("11:59:58.600") << noon << local(2026, 12, 15, QTime(11, 59, 58, 600)) << 1;
+        QTest::newRow("13:00") << noon << local(2026, 12, 15, QTime(13, 0)) << 0;
+        QTest::newRow("one day before") << noon << local(2026, 12, 14, QTime(12, 0)) << 86400;
+        QTest::newRow("a day across the spring change")
+            << local(2027, 3, 28, QTime(12, 0)) << local(2027, 3, 27, QTime(12, 0)) << 82800;
+        QTest::newRow("a day across the autumn change")
+            << local(2026, 10, 25, QTime(12, 0)) << local(2026, 10, 24, QTime(12, 0)) << 90000;
     }
     void tick()
     {
-        QFETCH(QTime, now);
+        QFETCH(QDateTime, target);
+        QFETCH(QDateTime, now);
         QFETCH(int, value);
-        setTarget(15, 12, 2026, 12, 0, 0);
-        clock = QDateTime(QDate(2026, 12, 15), now, Qt::LocalTime);
-        if (value < 0) { // the row of a whole day ahead
-            clock = clock.addDays(-1);
-            value = 86400;
-        }
+        const QDate day = target.date();
+        const QTime time = target.time();
+        setTarget(day.day(), day.month(), day.year(), time.hour(), time.minute(), time.second());
+        clock = now;
         Form_Tamzo->Timer1Timer();
         QCOMPARE(shown(), value);
     }
