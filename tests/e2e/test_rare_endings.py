@@ -223,11 +223,13 @@ class RareEndingsTest(e2e.TamzoTestCase):
                 self.assertIsNone(s.app.poll(), "the program ended with a box open")
                 s.app.send_signal(signal.SIGTERM)
                 # Until the run has ended, no box but those already seen.
+                deadline = time.monotonic() + 30
                 while s.app.poll() is None:
                     boxes = set(s.find_windows("Tamzo")) - known
                     self.assertEqual(boxes, set(), "a box after the signal")
+                    self.assertLess(time.monotonic(), deadline, "still running 30 s after the signal")
                     time.sleep(0.02)
-                self.assertEqual(s.wait_exit(timeout=30), 0)
+                self.assertEqual(s.wait_exit(timeout=30), 0)  # ended: its status at once
                 self.assertEqual(self.read_file(s), original)
                 s.stop()
 
