@@ -7,7 +7,7 @@ export PYTHONPATH := $(CURDIR)/tests$(if $(PYTHONPATH),:$(PYTHONPATH))
 
 .PHONY: all help deps deps-test build build-program run test check clean sanitize stress-e2e \
   torture fuzz mutants animation notification-picture \
-  tooltip-picture deb
+  tooltip-picture deb test-debian13
 
 all: build
 
@@ -153,3 +153,10 @@ DIST ?= dist
 deb: ## builds a Debian package into dist/ and checks it with lintian
 	@scripts/install-deps deb
 	scripts/make-deb $(DIST)
+
+# The same tree on Debian 13 (Qt 6.8, GCC 14), in a root of its own made with debootstrap
+# and kept in ~/.cache/tamzo/debian13 (made anew weekly): its test stack, make check with
+# warnings as errors, the strip on Xvfb read back from a screenshot, the end-to-end suites
+# of scripts/test-debian13, and make deb with lintian. Needs root and the Debian mirror.
+test-debian13: deps-test ## builds and tests this tree on Debian 13 too, in a debootstrap root
+	scripts/test-debian13

@@ -115,16 +115,17 @@ std::optional<qint64> earliestInstantReading(qint64 reading, qint64 known)
 qint64 localReadingToMSecs(TDateTime value)
 {
     const DateTimeParts p = decodeDateTime(value);
-    const QDateTime local(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec),
-                          Qt::LocalTime);
+    // A date and a time alone are a local reading.
+    const QDateTime local(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec));
     if (local.isValid()) {
         // A reading that occurs twice means the first of its moments.
-        const qint64 reading = QDateTime(local.date(), local.time(), Qt::UTC).toMSecsSinceEpoch();
+        const qint64 reading = QDateTime(local.date(), local.time(), QTimeZone::utc()).toMSecsSinceEpoch();
         return earliestInstantReading(reading, local.toMSecsSinceEpoch())
             .value_or(local.toMSecsSinceEpoch());
     }
-    // Qt calls a reading in a spring-forward gap invalid; the C library maps it
-    // forward by the gap, as the zone's rules have it.
+    // Qt before 6.7 calls a reading in a spring-forward gap invalid (later releases map
+    // it forward above); the C library maps it forward by the gap, as the zone's rules
+    // have it.
     std::tm tm{};
     tm.tm_year = p.year - 1900;
     tm.tm_mon = p.month - 1;
@@ -138,7 +139,7 @@ qint64 localReadingToMSecs(TDateTime value)
         return qint64(t) * 1000 + p.msec;
     // Outside what the zone database covers: take the reading as UTC.
     return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec),
-                     Qt::UTC)
+                     QTimeZone::utc())
         .toMSecsSinceEpoch();
 }
 

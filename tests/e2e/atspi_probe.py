@@ -112,7 +112,9 @@ def describe(node):
             "description": node.get_description(), "children": []}
     text = node.get_text_iface()
     if text is not None:
-        info["text"] = text.get_text(0, text.get_character_count())
+        # Through the Text interface by name: newer bindings hand back the accessible
+        # itself, whose own get_text() takes no range.
+        info["text"] = Atspi.Text.get_text(text, 0, Atspi.Text.get_character_count(text))
     action = node.get_action_iface()
     if action is not None:
         info["actions"] = [action.get_action_name(i) for i in range(action.get_n_actions())]

@@ -33,5 +33,5 @@ inline TDateTime at(int y, int mo, int d, int h, int mi, int s)
 // The instant (ms since the epoch) of a local wall-clock reading.
 inline qint64 instant(int y, int mo, int d, int h, int mi, int s, int ms)
 {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::LocalTime).toMSecsSinceEpoch();
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms)).toMSecsSinceEpoch();
 }

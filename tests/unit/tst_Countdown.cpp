@@ -4,6 +4,7 @@
 #include "LocalDates.h"
 
 #include <QTest>
+#include <QTimeZone>
 #include <limits>
 
 class TestCountdown : public QObject
@@ -14,7 +15,7 @@ private slots:
     void initTestCase()
     {
         // December in Helsinki is UTC+2: the fixture values below rely on it.
-        QCOMPARE(QDateTime(QDate(2026, 12, 15), QTime(12, 0), Qt::LocalTime).offsetFromUtc(), 7200);
+        QCOMPARE(QDateTime(QDate(2026, 12, 15), QTime(12, 0)).offsetFromUtc(), 7200);
     }
 
     void remaining_data()
@@ -53,7 +54,7 @@ private slots:
         // UTC), the first is 30 min 15 s away, the second an hour later.
         QTest::newRow("repeated hour, the first")
             << at(2026, 10, 25, 3, 30, 0)
-            << QDateTime(QDate(2026, 10, 24), QTime(23, 59, 45), Qt::UTC).toMSecsSinceEpoch()
+            << QDateTime(QDate(2026, 10, 24), QTime(23, 59, 45), QTimeZone::utc()).toMSecsSinceEpoch()
             << 1815;
     }
     void remaining()

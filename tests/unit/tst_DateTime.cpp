@@ -4,6 +4,7 @@
 #include "StandInServices.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 class TestDateTime : public QObject
 {
@@ -124,8 +125,8 @@ private slots:
         // The C library resolves a reading that occurs twice by the offset of the
         // conversion before: the answer must not depend on it, winter's or summer's.
         for (const int month : {1, 7}) {
-            QDateTime(QDate(2026, month, 1), QTime(12, 0), Qt::LocalTime).toMSecsSinceEpoch();
-            QCOMPARE(QDateTime::fromMSecsSinceEpoch(localReadingToMSecs(reading), Qt::UTC),
+            QDateTime(QDate(2026, month, 1), QTime(12, 0)).toMSecsSinceEpoch();
+            QCOMPARE(QDateTime::fromMSecsSinceEpoch(localReadingToMSecs(reading), QTimeZone::utc()),
                      expected.toUTC());
         }
         QCOMPARE(localReadingToMSecsCached(reading), expected.toMSecsSinceEpoch());
@@ -133,7 +134,7 @@ private slots:
 
     void injectedClock()
     {
-        const QDateTime fixed(QDate(2024, 5, 17), QTime(14, 3, 20, 250), Qt::LocalTime);
+        const QDateTime fixed(QDate(2024, 5, 17), QTime(14, 3, 20, 250));
         StandInServices standIns;
         standIns.setClock([fixed] { return fixed; });
         QCOMPARE(localNow(), fixed);

@@ -1,6 +1,7 @@
 // The words of the notification at the end of a countdown: in English with the dates of a
 // few English locales, and in the two languages the program ships, each with its dates.
 #include "EndMessage.h"
+#include "LocaleSpacing.h"
 #include "Translated.h"
 
 #include <QTest>
@@ -92,7 +93,8 @@ private slots:
         QCOMPARE(translated.loaded(), !language.isEmpty());
         const EndMessage message = endMessage(Target, late, QLocale(locale));
         QCOMPARE(message.summary, summary);
-        QCOMPARE(message.body, body);
+        // American times: either release of the locale data's spacing before PM.
+        QVERIFY2(eitherSpaceBeforeMeridiem(body).contains(message.body), qPrintable(message.body));
     }
 };
 

@@ -9,7 +9,7 @@
 
 namespace
 {
-const QDateTime MomentTime(QDate(2026, 12, 15), QTime(12, 0), Qt::LocalTime);
+const QDateTime MomentTime(QDate(2026, 12, 15), QTime(12, 0));
 const TDateTime Target = toDateTime(MomentTime);
 const qint64 Moment = MomentTime.toMSecsSinceEpoch();
 constexpr qint64 Second = 1000;

@@ -155,7 +155,7 @@ private slots:
     // write of it is byte for byte the exit's.
     void theWindowsKeepWhatTheExitWrites()
     {
-        FormsFixture fixture(QDateTime(QDate(2026, 12, 15), QTime(12, 0), Qt::LocalTime));
+        FormsFixture fixture(QDateTime(QDate(2026, 12, 15), QTime(12, 0)));
         createForms();
         const auto keptText = [](RunBatch batch) {
             QStringList lines;

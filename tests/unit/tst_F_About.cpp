@@ -247,11 +247,16 @@ private slots:
         QVERIFY(ui().Btn_Ok->focusPolicy() & Qt::TabFocus);
         QVERIFY(!ui().Btn_Ok->autoDefault());
 
+        // The offscreen platform hands no activation back to a window it thinks is
+        // still active after an earlier showing: another window takes it first, then
+        // the dialog asks for it, as a window manager's click would give it.
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
         Form_About->show();
-        // The offscreen platform does not always hand the activation back after an
-        // earlier showing; activate by hand, as a window manager would.
-        QApplication::setActiveWindow(Form_About);
-        QVERIFY(Form_About->isActiveWindow());
+        Form_About->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form_About));
         QCOMPARE(QApplication::focusWidget(), ui().Btn_Ok);
         QTest::keyClick(Form_About, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), ui().Btn_Ok);

@@ -15,7 +15,7 @@ class TestF_Asetukset : public QObject
 {
     Q_OBJECT
 
-    FormsFixture fixture{QDateTime(QDate(2026, 12, 15), QTime(14, 3, 20, 700), Qt::LocalTime)};
+    FormsFixture fixture{QDateTime(QDate(2026, 12, 15), QTime(14, 3, 20, 700))};
 
     static Ui::TForm_Asetukset &ui() { return *Form_Asetukset->ui; }
 

@@ -26,7 +26,7 @@ class TestF_Tamzo : public QObject
 {
     Q_OBJECT
 
-    FormsFixture fixture{QDateTime(QDate(2026, 12, 15), QTime(11, 59, 0, 0), Qt::LocalTime)};
+    FormsFixture fixture{QDateTime(QDate(2026, 12, 15), QTime(11, 59, 0, 0))};
     QDateTime &clock = fixture.now;
 
     static void setTarget(int d, int mo, int y, int h, int mi, int s)
@@ -72,7 +72,7 @@ private slots:
     {
         setTarget(1, 1, 2027, 0, 0, 0);
         for (const int msec : {250, 502, 999}) {
-            clock = QDateTime(QDate(2026, 12, 15), QTime(11, 59, 0, msec), Qt::LocalTime);
+            clock = QDateTime(QDate(2026, 12, 15), QTime(11, 59, 0, msec));
             Form_Tamzo->Timer1Timer();
             QCOMPARE(Form_Tamzo->Timer1.interval(), tickInterval(clock.toMSecsSinceEpoch()));
             QVERIFY(Form_Tamzo->Timer1.isActive());
@@ -104,14 +104,14 @@ private slots:
         QFETCH(qint64, jump);
         QFETCH(qint64, late);
         setTarget(15, 12, 2026, 14, 0, 0);
-        const QDateTime start(QDate(2026, 12, 15), QTime(12, 0, 0, 137), Qt::LocalTime);
+        const QDateTime start(QDate(2026, 12, 15), QTime(12, 0, 0, 137));
         qint64 offset = start.toMSecsSinceEpoch();
         qint64 t = 0; // the timer's own time line
         // A tick due at `due` fires `delay` later. A precise timer left running keeps
         // its schedule; one set anew counts from the moment it was set.
         auto tickAt = [&](qint64 due, qint64 delay = 0) {
             t = due + delay;
-            clock = QDateTime::fromMSecsSinceEpoch(t + offset, Qt::LocalTime);
+            clock = QDateTime::fromMSecsSinceEpoch(t + offset);
             const int before = Form_Tamzo->Timer1.interval();
             Form_Tamzo->Timer1Timer();
             const int after = Form_Tamzo->Timer1.interval();
@@ -143,7 +143,7 @@ private slots:
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<int>("value");
         const auto local = [](int year, int month, int day, QTime time) {
-            return QDateTime(QDate(year, month, day), time, Qt::LocalTime);
+            return QDateTime(QDate(year, month, day), time);
         };
         const QDateTime noon = local(2026, 12, 15, QTime(12, 0));
         QTest::newRow("11:59:58.400") << noon << local(2026, 12, 15, QTime(11, 59, 58, 400)) << 2;
@@ -180,7 +180,7 @@ private slots:
 
     void fiftyYearsShowInFull()
     {
-        clock = QDateTime(QDate(2026, 12, 15), QTime(12, 0), Qt::LocalTime);
+        clock = QDateTime(QDate(2026, 12, 15), QTime(12, 0));
         setTarget(15, 12, 2076, 12, 0, 0);
         Form_Tamzo->Timer1Timer();
         QCOMPARE(shown(), 18263 * 86400); // 50 years with 13 leap days
@@ -254,14 +254,14 @@ private slots:
 
     void displayReadsTheTick()
     {
-        clock = QDateTime(QDate(2026, 12, 15), QTime(11, 57, 57, 0), Qt::LocalTime);
+        clock = QDateTime(QDate(2026, 12, 15), QTime(11, 57, 57, 0));
         setTarget(15, 12, 2026, 12, 0, 0);
         QAccessibleTextInterface *text =
             QAccessible::queryAccessibleInterface(Form_Tamzo->ui->ZeDigi)->textInterface();
         QVERIFY(text);
         Form_Tamzo->Timer1Timer();
         QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("123 seconds left"));
-        clock = QDateTime(QDate(2026, 12, 15), QTime(12, 0, 1, 0), Qt::LocalTime);
+        clock = QDateTime(QDate(2026, 12, 15), QTime(12, 0, 1, 0));
         Form_Tamzo->Timer1Timer();
         QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("0 seconds left"));
     }
@@ -278,7 +278,7 @@ private slots:
     void tooltipAndDescription()
     {
         QFETCH(QString, part);
-        clock = QDateTime(QDate(2026, 12, 12), QTime(10, 58, 59, 0), Qt::LocalTime);
+        clock = QDateTime(QDate(2026, 12, 12), QTime(10, 58, 59, 0));
         setTarget(15, 12, 2026, 12, 0, 0);
         Form_Tamzo->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form_Tamzo));
@@ -300,7 +300,7 @@ private slots:
         clock = clock.addSecs(1);
         Form_Tamzo->Timer1Timer();
         QCOMPARE(QToolTip::text(), target + "3 days, 1 hour and 1 minute left");
-        clock = QDateTime(QDate(2026, 12, 15), QTime(12, 0, 0, 0), Qt::LocalTime);
+        clock = QDateTime(QDate(2026, 12, 15), QTime(12, 0, 0, 0));
         QCOMPARE(strip->text(QAccessible::Description), target + "The moment has passed");
         Form_Tamzo->Timer1Timer();
         QCOMPARE(QToolTip::text(), target + "The moment has passed");

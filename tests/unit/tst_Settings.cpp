@@ -33,7 +33,7 @@ class TestSettings : public QObject
 {
     Q_OBJECT
 
-    FormsFixture fixture{QDateTime(QDate(2026, 12, 15), QTime(14, 3, 20, 500), Qt::LocalTime)};
+    FormsFixture fixture{QDateTime(QDate(2026, 12, 15), QTime(14, 3, 20, 500))};
 
     QString path() const { return fixture.settingsPath(); }
 

@@ -2,6 +2,7 @@
 // left in days, hours, minutes and seconds, or that the moment has passed; in English and
 // in the two languages the program ships.
 #include "TimeLeftWords.h"
+#include "LocaleSpacing.h"
 #include "Translated.h"
 
 #include <QTest>
@@ -114,7 +115,9 @@ private slots:
         QFETCH(QString, words);
         const Translated translated(language);
         QCOMPARE(translated.loaded(), !language.isEmpty());
-        QCOMPARE(timeLeftInWords(Target, Moment, Moment - left, QLocale(locale)), words);
+        const QString shown = timeLeftInWords(Target, Moment, Moment - left, QLocale(locale));
+        // American times: either release of the locale data's spacing before PM.
+        QVERIFY2(eitherSpaceBeforeMeridiem(words).contains(shown), qPrintable(shown));
     }
 };
 
