@@ -1,6 +1,7 @@
 #include "EndNotice.h"
 
 #include "DesktopNotification.h"
+#include "ThemeSound.h"
 #include "Translations.h"
 
 #include <QGuiApplication>
@@ -51,6 +52,17 @@ void TEndNotice::sendToDesktop(const EndMessage &words)
 {
     // The menu entry's id names the installed icon too.
     const QString id = QGuiApplication::desktopFileName();
-    sendDesktopNotification(
-        {QGuiApplication::applicationName(), id, id, SoundName, words.summary, words.body});
+    DesktopNotification notice{
+        QGuiApplication::applicationName(), id, id, SoundName, words.summary, words.body};
+    // The alarm is heard once: from the service where it plays the sounds it is asked
+    // to (and applies its own do-not-disturb rules), else from the program, with the
+    // notice telling the service to play none.
+    askWhetherNotificationsPlaySound([notice](bool servicePlays) mutable {
+        if (!servicePlays) {
+            playThemeSound(SoundName, notice.summary);
+            notice.soundName.clear();
+            notice.suppressSound = true;
+        }
+        sendDesktopNotification(notice);
+    });
 }

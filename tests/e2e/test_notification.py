@@ -140,8 +140,8 @@ class NotificationTest(e2e.TamzoTestCase):
         (call,) = monitor.calls()
         args = notify_arguments(call)
         self.assertEqual(args["app_icon"], APP_ID)
-        self.assertEqual(
-            args["hints"], {"desktop-entry": APP_ID, "sound-name": "alarm-clock-elapsed"})
+        # dunst plays no sounds: the program plays the alarm and asks it to play none.
+        self.assertEqual(args["hints"], {"desktop-entry": APP_ID, "suppress-sound": True})
         # Once the moment has come, not when the rounded count first showed 0.
         lag = self.lag()
         print("\nnotice %.3f s after the moment" % lag)

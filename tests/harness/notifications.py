@@ -12,6 +12,7 @@ import re
 import subprocess
 
 from .bus import end_bus, start_session_bus
+from .sound import SoundServer
 from .tamzo import TamzoSession
 from .xsession import end_process, poll, run_client
 
@@ -115,26 +116,61 @@ def name_has_owner(env, name):
     return "boolean true" in out
 
 
+class SoundingNotificationServer:
+    """GNOME's stand-alone notification daemon on env's display and bus: a server that
+    says it plays the sound a notification names (the "sound" capability), and does."""
+
+    PROGRAM = "/usr/lib/notification-daemon/notification-daemon"
+
+    def __init__(self, folder, env, icon_path=""):
+        self.folder = folder
+        self.env = env
+        self.proc = None
+
+    def start(self):
+        with open(os.path.join(self.folder, "notification-daemon.log"), "wb") as log:
+            self.proc = subprocess.Popen([self.PROGRAM], stdout=log, stderr=subprocess.STDOUT,
+                                         env=self.env)
+        poll(self._serving, timeout=30, what="notification-daemon on the bus")
+        return self
+
+    def _serving(self):
+        if self.proc.poll() is not None:
+            raise RuntimeError("notification-daemon exited with %s" % self.proc.returncode)
+        return name_has_owner(self.env, SERVICE)
+
+    def stop(self):
+        end_process(self.proc, timeout=10)
+        self.proc = None
+
+
 class NotifySession(TamzoSession):
     """A TamzoSession on a private session bus that starts nothing on demand (or only
     the services in `service_dirs`), with dunst serving notifications on it unless
-    `server` is false."""
+    `server` is false (or `server` itself, a class like NotificationServer's). With
+    `sound`, a sound server records what every program of the session plays
+    (self.sound, a SoundServer)."""
 
     folder_prefix = "tamzo-notify-"
 
-    def __init__(self, server=True, icon_path="", service_dirs=(), **kwargs):
+    def __init__(self, server=True, icon_path="", service_dirs=(), sound=False, **kwargs):
         super().__init__(**kwargs)
-        self.with_server = server
+        self.server_class = server if isinstance(server, type) else (
+            NotificationServer if server else None)
         self.icon_path = icon_path
         self.service_dirs = list(service_dirs)
-        self.bus = self.server = None
+        self.with_sound = sound
+        self.bus = self.server = self.sound = None
 
     def _start_display(self):
         super()._start_display()
+        if self.with_sound:
+            self.sound = SoundServer(self.folder).start()
+            self.env.update(self.sound.env)
         self.bus, address = start_session_bus(self.folder, self.env, self.service_dirs)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
-        if self.with_server:
-            self.server = NotificationServer(self.folder, self.env, self.icon_path).start()
+        if self.server_class is not None:
+            self.server = self.server_class(self.folder, self.env, self.icon_path).start()
 
     def stop(self):
         # The program first, while the bus it talks to is still there.
@@ -142,7 +178,9 @@ class NotifySession(TamzoSession):
         if self.server is not None:
             self.server.stop()
         end_bus(self.bus)
-        self.server = self.bus = None
+        if self.sound is not None:
+            self.sound.stop()
+        self.server = self.bus = self.sound = None
         super().stop()
 
 
@@ -176,9 +214,11 @@ class BusMonitor:
 
 def notify_arguments(call):
     """The arguments of one Notify call as BusMonitor keeps it: app_name, app_icon,
-    summary, body and the hints whose values are strings."""
+    summary, body and the hints whose values are strings or booleans."""
     top = re.findall(r'^   string "(.*)"$', call, re.M)
     hints = dict(re.findall(r'string "([^"]*)"\n\s*variant\s+string "([^"]*)"', call))
+    hints.update((name, value == "true") for name, value in
+                 re.findall(r'string "([^"]*)"\n\s*variant\s+boolean (true|false)', call))
     app_name, app_icon, summary, body = top[:4]
     return {"app_name": app_name, "app_icon": app_icon, "summary": summary, "body": body,
             "hints": hints}
