@@ -107,8 +107,14 @@ def find_app(name):
     return None
 
 
+def role_of(node):
+    """The role by its enum's nick ("push-button", "frame"), which stays the same where
+    the library's names for people change ("push button" became "button")."""
+    return Atspi.Role(node.get_role()).value_nick
+
+
 def describe(node):
-    info = {"role": node.get_role_name(), "name": node.get_name(),
+    info = {"role": role_of(node), "name": node.get_name(),
             "description": node.get_description(), "children": []}
     text = node.get_text_iface()
     if text is not None:
@@ -170,7 +176,7 @@ def listen(app_name):
         try:
             if source is None or source.get_application() != app:
                 return
-            seen = {"type": event.type, "role": source.get_role_name(), "name": source.get_name()}
+            seen = {"type": event.type, "role": role_of(source), "name": source.get_name()}
         except GLib.Error:
             return  # an object that went away meanwhile
         print(json.dumps(seen), flush=True)

@@ -296,7 +296,7 @@ class AccessibilityTest(TamzoTestCase):
         self.assertIsNotNone(display, window)
         self.assertIn("read-only", display["states"])
         for name in ("Minimise", "Close"):
-            button = find(window, "push button", name)
+            button = find(window, "push-button", name)
             self.assertIsNotNone(button, "no button %r in %s" % (name, window))
             self.assertIn("Press", button["actions"])
             self.assertIn("showing", button["states"])
@@ -409,7 +409,7 @@ class AccessibilityTest(TamzoTestCase):
         after_count = s.read_count()
         window = find(app, "frame")
         words = {"description": window["description"]}
-        shown = find(app, "tool tip")
+        shown = find(app, "tool-tip")
         if shown is not None:
             words["tooltip"] = shown["name"] or shown.get("text", "")
         print("words: %r" % words)
