@@ -57,6 +57,9 @@ class XWaylandTest(weston.WestonTestCase):
 
     def test_drag_on_top_and_close_keep_the_new_place(self):
         s, w, _ = self.launch_strip(START, session=dict(backend="x11"))
+        # The X window stands at its place before weston shows it and takes input for it
+        # (weston 14 maps it later than 10): a press before then reaches the desktop.
+        self.assertEqual(s.wait_strip_count(lambda c: c > 0)[0], START)
 
         # A press on the title picture hands the move to weston's window manager.
         moved = (START[0] + DRAG[0], START[1] + DRAG[1])

@@ -213,8 +213,19 @@ class CompositorSession:
         return run_client(self._as_user(args), self._env, check=check, timeout=30)
 
     def x_windows(self, title):
+        """The shown X windows named `title`. A window manager that draws its frames in a
+        client of its own (mutter 48) gives each frame the name of the window inside it:
+        a window that holds another of the same name is that one's frame, and left out."""
         args = ["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(title)]
-        return [int(w) for w in self.x(args, check=False).split()]
+        found = [int(w) for w in self.x(args, check=False).split()]
+        if len(found) < 2:
+            return found
+
+        def children(wid):
+            out = self.x(["xwininfo", "-children", "-id", str(wid)], check=False)
+            return {int(c, 16) for c in re.findall(r"^\s+(0x[0-9a-f]+) ", out, re.M)}
+
+        return [w for w in found if not children(w) & (set(found) - {w})]
 
     def wait_x_window(self, title, known=(), timeout=30.0):
         """The one shown X window named `title` that is not among `known`."""
