@@ -123,7 +123,8 @@ class BoundedEndingsTest(e2e.TamzoTestCase):
                                launch=False)
                 # The clock set that far from the real one, and running.
                 offset = calendar.timegm(seen + (0, 0, 0)) - time.time()
-                s.launch(env={"LD_PRELOAD": LIBFAKETIME, "FAKETIME": "%+d" % round(offset),
+                s.launch(env={"LD_PRELOAD": e2e.preloaded(LIBFAKETIME),
+                              "FAKETIME": "%+d" % round(offset),
                               "FAKETIME_DONT_FAKE_MONOTONIC": "1", "TZ": "Europe/Helsinki"})
                 w = s.strip(timeout=BOUND)
                 shown = s.wait_count(lambda c: count - 15 <= c <= count, timeout=BOUND, wid=w)

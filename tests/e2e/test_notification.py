@@ -184,7 +184,7 @@ class NotificationTest(e2e.TamzoTestCase):
             os.replace(path + ".new", path)
 
         step(offset)
-        env = {"LD_PRELOAD": FAKETIME_LIB, "FAKETIME_TIMESTAMP_FILE": path,
+        env = {"LD_PRELOAD": e2e.preloaded(FAKETIME_LIB), "FAKETIME_TIMESTAMP_FILE": path,
                "FAKETIME_NO_CACHE": "1", "DONT_FAKE_MONOTONIC": "1"}
         return env, step
 

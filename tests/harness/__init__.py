@@ -41,7 +41,7 @@ from .layout import (
 from .probe import Frame, ScreenProbe
 from .screen import GLYPHS, UNLIT, Shot, cells_to_count, count_shown, ink_box, read_cells
 from .settings import local_fields, parse_ini, read_settings, settings_text, tamzo_section
-from .tamzo import Geometry, TamzoSession, TamzoTestCase, tamzo_binary
+from .tamzo import Geometry, TamzoSession, TamzoTestCase, preloaded, tamzo_binary
 from .xsession import (
     WindowGone,
     XSession,
@@ -101,5 +101,6 @@ __all__ = [
     "start_openbox",
     "start_xvfb",
     "tamzo_section",
+    "preloaded",
     "tamzo_binary",
 ]

@@ -28,6 +28,21 @@ def tamzo_binary():
     return binary if os.path.isfile(binary) else None
 
 
+def preloaded(*libraries):
+    """LD_PRELOAD's value for loading `libraries` into the program. A sanitizer build's
+    AddressSanitizer runtime must come first in the list of libraries, before any
+    preloaded one: where the program links it, it is named first."""
+    binary = tamzo_binary()
+    first = []
+    if binary is not None:
+        out = subprocess.run(["ldd", binary], stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True).stdout
+        m = re.search(r"^\s*libasan\.so\S* => (\S+)", out, re.M)
+        if m:
+            first.append(m.group(1))
+    return ":".join(first + list(libraries))
+
+
 def copy_program(binary, folder):
     """Copies the program into `folder`, with the translations that lie beside it, as an
     installation keeps them together; returns the copy's path."""
