@@ -108,9 +108,13 @@ def find_app(name):
 
 
 def role_of(node):
-    """The role by its enum's nick ("push-button", "frame"), which stays the same where
-    the library's names for people change ("push button" became "button")."""
-    return Atspi.Role(node.get_role()).value_nick
+    """The role by its enum's nick ("push-button", "frame"). AT-SPI 2.56 renamed the push
+    button (PUSH_BUTTON is now an alias of BUTTON, nick "button"): it keeps its old nick
+    here, so that the tests read the same on both releases."""
+    role = node.get_role()
+    if int(role) == int(Atspi.Role.PUSH_BUTTON):
+        return "push-button"
+    return Atspi.Role(role).value_nick
 
 
 def describe(node):
