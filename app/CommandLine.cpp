@@ -108,3 +108,9 @@ int handleCommandLine(int argc, const char *const *argv)
     }
     return -1;
 }
+
+int tellNoDisplay(const char *argv0, const QString &tried)
+{
+    print(stderr, tr("%1: could not connect to display: %2\n").arg(programName(argv0), tried));
+    return 1;
+}

@@ -26,8 +26,8 @@ TForm_Tamzo *Form_Tamzo = nullptr;
 
 namespace
 {
-// With no place stored, the strip starts a quarter of the free width from the screen's
-// left edge and a third of the free height from its top.
+// With no place stored, the strip starts a quarter of the free width from the primary
+// screen's left edge and a third of the free height from its top.
 constexpr int StartLeftDivisor = 4;
 constexpr int StartTopDivisor = 3;
 
@@ -59,7 +59,8 @@ std::optional<TDateTime> targetBetweenTicks()
 
 TForm_Tamzo::TForm_Tamzo(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(new Ui::TForm_Tamzo()),
-      m_drag(this), m_place(this), m_endNotice(nowMSecsSinceEpoch(), targetBetweenTicks)
+      m_drag(this), m_place(this), m_screens([this] { keepOnScreen(); }),
+      m_endNotice(nowMSecsSinceEpoch(), targetBetweenTicks)
 {
     Form_Tamzo = this;
     installAccessibleFactory<TForm_Tamzo, TStripAccessible>();
@@ -98,14 +99,35 @@ TForm_Tamzo::~TForm_Tamzo() = default;
 void TForm_Tamzo::FormCreate()
 {
     ScaleFormFonts(this);
-    const QRect screen = primaryScreenGeometry();
+    const QPoint start = startPlace();
     const TIniFile ini(settingsFile());
-    // A stored position is used as it is, even off the screen.
-    const int left = ini.ReadInteger(SettingsSection, QStringLiteral("Left"),
-                                     (screen.width() - width()) / StartLeftDivisor);
-    const int top = ini.ReadInteger(SettingsSection, QStringLiteral("Top"),
-                                    (screen.height() - height()) / StartTopDivisor);
-    move(left, top);
+    const QPoint stored(ini.ReadInteger(SettingsSection, QStringLiteral("Left"), start.x()),
+                        ini.ReadInteger(SettingsSection, QStringLiteral("Top"), start.y()));
+    // A stored place is used as it is, however little of the strip it leaves on a screen.
+    // One that leaves nothing (kept on a monitor since unplugged, say) would put the
+    // program's only window out of reach.
+    move(offEveryScreen(QRect(stored, size())) ? start : stored);
+}
+
+QPoint TForm_Tamzo::startPlace() const
+{
+    const QRect screen = primaryScreenGeometry();
+    return screen.topLeft() + QPoint((screen.width() - width()) / StartLeftDivisor,
+                                     (screen.height() - height()) / StartTopDivisor);
+}
+
+void TForm_Tamzo::keepOnScreen()
+{
+    // Under Wayland the strip is never told where it is: nothing to judge by.
+    if (!windowPlacesKnown())
+        return;
+    const QPoint now = isVisible() ? windowPlace(this) : pos();
+    if (!offEveryScreen(QRect(now, size())))
+        return;
+    const QPoint start = startPlace();
+    move(start);
+    m_place.placedAt(start);
+    keepValues();
 }
 
 QList<IniEntry> TForm_Tamzo::settingsToWrite() const

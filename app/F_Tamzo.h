@@ -4,6 +4,7 @@
 #include "EndNotice.h"
 #include "IniFile.h"
 #include "KeptPlace.h"
+#include "ScreenChanges.h"
 #include "WindowDrag.h"
 
 #include <QPoint>
@@ -32,6 +33,12 @@ public:
     void Img_PienennysClick();
     void Img_SuljeClick();
     void SetStayOnTop(bool on);
+    // Where the strip starts when no place is stored, on the primary screen.
+    QPoint startPlace() const;
+    // Brings the strip back to its start place when no part of it is left on any screen
+    // (its monitor unplugged, say); one partly on a screen stays where it is. Run at each
+    // change of the screens.
+    void keepOnScreen();
 
     bool stayOnTop() const;
     void setVisible(bool visible) override;
@@ -58,6 +65,7 @@ private:
 
     TWindowDrag m_drag;
     TKeptPlace m_place;
+    TScreenChanges m_screens;
     TEndNotice m_endNotice;
     // Where the tooltip was shown and what it said, to keep it up to date while it shows.
     QPoint m_tipAt;

@@ -38,6 +38,17 @@ void TKeptPlace::pressed()
         m_placeAtPress = windowPlace(m_window);
 }
 
+void TKeptPlace::placedAt(QPoint place)
+{
+    // Until it is shown, the window's own place is the one kept.
+    if (!m_shown)
+        return;
+    m_shownAt = place;
+    m_placeAtPress.reset();
+    m_settledAt.reset();
+    m_hiddenAt.reset();
+}
+
 bool TKeptPlace::settle()
 {
     if (m_settledAt || !m_shown || !m_window->isVisible())

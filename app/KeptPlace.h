@@ -24,8 +24,12 @@ public:
     void hiding();
     // A press of the left button on the window.
     void pressed();
-    // At a tick: true the first time since the window was shown, when its place is
-    // taken as settled.
+    // Told when the program itself has moved the window to `place` (off every screen, it
+    // was brought back): from then on the place is kept as if the window had been shown
+    // there.
+    void placedAt(QPoint place);
+    // At a tick: true the first time since the window was shown or placed, when its place
+    // is taken as settled.
     bool settle();
 
 private:

@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "Colors.h"
 #include "CommandLine.h"
+#include "DisplayProbe.h"
 #include "EndingSignals.h"
 #include "EndingWatchdog.h"
 #include "Endings.h"
@@ -28,6 +29,9 @@ int main(int argc, char **argv)
     startEndingWatchdog();
     std::signal(SIGXFSZ, SIG_IGN); // past a file-size limit a write fails, as on a full disk
     applyPlatformDefaults();
+    // With no display to reach Qt would abort: say what was tried, and end.
+    if (const QString tried = unreachableDisplay(argc, argv); !tried.isEmpty())
+        return tellNoDisplay(argc > 0 ? argv[0] : nullptr, tried);
     TApplication app(argc, argv);
     // The real clock (the system's, by default), beep and settings file.
     installServices({.clock = {}, .beep = QApplication::beep, .settingsFile = settingsFilePath()});

@@ -56,6 +56,17 @@ QRect primaryScreenGeometry()
     return screen ? screen->geometry() : QRect(QPoint(0, 0), StandInScreenSize);
 }
 
+bool offEveryScreen(const QRect &rect)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return false;
+    for (const QScreen *screen : screens)
+        if (screen->geometry().intersects(rect))
+            return false;
+    return true;
+}
+
 bool windowPlacesKnown()
 {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));

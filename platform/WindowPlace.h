@@ -16,6 +16,10 @@ constexpr QSize StandInScreenSize(640, 480);
 // The primary screen's geometry, or the stand-in's when there is no screen.
 QRect primaryScreenGeometry();
 
+// True when no part of `rect` lies on any screen Qt reports. False while it reports none:
+// with nothing to judge by, a place is left as it is.
+bool offEveryScreen(const QRect &rect);
+
 // False under Wayland, where a client is never told where its windows are.
 bool windowPlacesKnown();
 

@@ -4,12 +4,51 @@ display at all and no file written; a wrong argument is refused with status 2; Q
 options still reach Qt."""
 
 import os
+import resource
 import shutil
+import signal
+import socket
+import struct
 import subprocess
 import tempfile
 import unittest
 
 import harness as e2e
+
+
+def unserved_display(test):
+    """':N', an X display that no server serves: its abstract socket name held, unlistened,
+    by this process for the test's length, so that no X server starts on it meanwhile."""
+    for number in range(6000, 7000):
+        if os.path.exists("/tmp/.X11-unix/X%d" % number):
+            continue
+        held = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            held.bind("\0/tmp/.X11-unix/X%d" % number)
+        except OSError:
+            held.close()
+            continue
+        test.addCleanup(held.close)
+        return ":%d" % number
+    raise RuntimeError("no free display number")
+
+
+def refusing_display(test):
+    """':N', a private Xvfb that lets in only the clients with its cookie, which the
+    program is not given."""
+    folder = tempfile.mkdtemp(prefix="tamzo-auth-")
+    test.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+    cookies = os.path.join(folder, "cookies")
+    with open(cookies, "wb") as f:
+        # One entry of the Xauthority format, for every display of any host (FamilyWild).
+        fields = [b"", b"", b"MIT-MAGIC-COOKIE-1", os.urandom(16)]
+        f.write(struct.pack(">H", 0xFFFF))
+        for field in fields:
+            f.write(struct.pack(">H", len(field)) + field)
+    env = e2e.private_env(folder)
+    xvfb, display = e2e.start_xvfb(folder, env, (640, 480), extra_args=("-auth", cookies))
+    test.addCleanup(e2e.end_process, xvfb)
+    return display
 
 
 def files_under(root):
@@ -94,6 +133,83 @@ class NoDisplay(unittest.TestCase):
         result = self.run_program(["--help"])
         for option in ("-h, --help", "-v, --version", "-platform", "-display", "tamzo(1)"):
             self.assertIn(option, result.stdout)
+
+    def test_no_display_to_reach(self):
+        """Started where no display answers, the program says so in one line, naming what
+        it tried, and ends with status 1: no abort, no core dump, no file written."""
+        runtime = os.path.join(self.folder, "runtime")  # no compositor's socket in it
+        os.makedirs(runtime, mode=0o700)
+        nobody = unserved_display(self)
+        refusing = refusing_display(self)
+        socket_named = "wayland: cannot connect to %s/wayland-0 (WAYLAND_DISPLAY is not set)"
+        socket_named %= runtime
+        # (what is set, the parts the line must hold)
+        cases = (
+            ({"DISPLAY": nobody}, ["xcb: cannot connect to DISPLAY=" + nobody, socket_named]),
+            ({}, ["xcb: DISPLAY is not set", socket_named]),
+            (
+                {"DISPLAY": refusing, "XAUTHORITY": os.path.join(self.folder, "none")},
+                ["xcb: DISPLAY=%s refused the connection: " % refusing, socket_named],
+            ),
+            (
+                {"DISPLAY": nobody, "QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": "wl-9"},
+                ["wayland: cannot connect to %s/wl-9: " % runtime],
+            ),
+        )
+        for variables, parts in cases:
+            with self.subTest(**variables):
+                env = dict(self.env, XDG_RUNTIME_DIR=runtime, **variables)
+                result = subprocess.run(
+                    [self.binary],
+                    cwd=self.home,
+                    env=env,
+                    capture_output=True,
+                    text=True,
+                    timeout=60,
+                    # Where the program aborted, the system would keep its core.
+                    preexec_fn=lambda: resource.setrlimit(
+                        resource.RLIMIT_CORE, (resource.RLIM_INFINITY, resource.RLIM_INFINITY)
+                    ),
+                )
+                self.assertEqual(result.returncode, 1, result.stderr)
+                lines = result.stderr.splitlines(keepends=True)
+                self.assertEqual(len(lines), 1, result.stderr)
+                line = lines[0]
+                self.assertTrue(line.startswith("tamzo: could not connect to display: "), line)
+                self.assertTrue(line.endswith("\n"), line)
+                # One part for each plugin tried, and no other.
+                self.assertEqual(line.count("; "), len(parts) - 1, line)
+                for part in parts:
+                    self.assertIn(part, line)
+                self.assertEqual(result.stdout, "")
+                self.assertEqual(files_under(self.program_dir), ["tamzo"])
+                self.assertEqual(files_under(self.home), [])
+
+    def test_a_platform_chosen_needs_no_display(self):
+        """QT_QPA_PLATFORM=offscreen, with a DISPLAY that leads nowhere: Qt takes the user's
+        platform and the run goes on, until a signal ends it as usual."""
+        env = dict(self.env, DISPLAY=unserved_display(self), QT_QPA_PLATFORM="offscreen")
+        app = subprocess.Popen(
+            [self.binary], cwd=self.home, env=env, stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE, text=True,
+        )
+        self.addCleanup(app.stderr.close)
+        self.addCleanup(e2e.end_process, app)
+        maps = "/proc/%d/maps" % app.pid
+
+        def plugin_loaded():
+            if app.poll() is not None:
+                raise AssertionError("ended with %s: %s" % (app.returncode, app.stderr.read()))
+            with open(maps) as f:
+                return "/platforms/libqoffscreen.so" in f.read()
+
+        # Qt loads the plugin while the application object is made, after any look for a
+        # display.
+        e2e.poll(plugin_loaded, timeout=30, what="Qt to load the offscreen plugin")
+        app.send_signal(signal.SIGTERM)
+        _, said = app.communicate(timeout=30)
+        self.assertEqual(app.returncode, 0, said)
+        self.assertNotIn("could not connect", said)
 
 
 class QtOptions(e2e.TamzoTestCase):

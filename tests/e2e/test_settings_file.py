@@ -5,6 +5,7 @@ import os
 import re
 import resource
 import shutil
+import signal
 import subprocess
 import time
 import unittest
@@ -189,15 +190,32 @@ class SettingsFileTest(ErrorBoxes, e2e.TamzoTestCase):
         self.assertIn(target, seconds_between(s.launched_at, shown), data)
 
     def test_stored_position_places_the_strip(self):
-        # A position partly off the screen is taken as it is, too.
-        for left, top in ((600, 500), (-40, 740)):
+        # (stored place, where the strip shows and the exit leaves it) on the 1024 x 768
+        # screen: a place is taken as it is while any of the strip lies on the screen, and
+        # one that leaves nothing of it there gives way to the start place. openbox itself
+        # pulls a window in until a tenth of it shows (12 x 3 pixels of the strip): the
+        # places barely on the screen keep more than that, so that openbox leaves them be,
+        # and the one just off it would be pulled in by openbox if the program let it.
+        cases = (
+            ((600, 500), (600, 500)),
+            ((-40, 740), (-40, 740)),  # partly off
+            ((1010, 760), (1010, 760)),  # 14 x 8 pixels on the screen
+            ((-106, -31), (-106, -31)),  # 14 x 5
+            ((1024, 100), e2e.START_PLACE),  # just right of the screen
+            ((5000, -3000), e2e.START_PLACE),  # on a monitor unplugged since
+        )
+        for (left, top), place in cases:
             with self.subTest(left=left, top=top):
                 s = self.start(settings=e2e.settings_text(left=left, top=top))
                 w = s.strip()
-                self.assertEqual(s.frame_geometry(w).origin, (left, top))
+                self.assertEqual(s.frame_geometry(w).origin, place)
                 self.assertEqual(s.frame_geometry(w).size, e2e.STRIP_SIZE)
-                pairs = dict(section_lines(self.close_and_read(s, w)))
-                self.assertEqual((pairs["Left"], pairs["Top"]), (str(left), str(top)))
+                # The close glyph may lie off the screen: SIGTERM ends the run as it does.
+                s.app.send_signal(signal.SIGTERM)
+                self.assertEqual(s.wait_exit(timeout=10), 0)
+                with open(s.settings_path, "rb") as f:
+                    pairs = dict(section_lines(f.read()))
+                self.assertEqual((pairs["Left"], pairs["Top"]), tuple(map(str, place)))
                 s.stop()
 
     def test_stored_values_read_as_the_fields_show_them(self):

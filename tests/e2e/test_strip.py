@@ -2,6 +2,7 @@
 """The counting strip as a user sees it: the real binary on Xvfb with openbox."""
 
 import datetime
+import signal
 import time
 import unittest
 
@@ -11,6 +12,23 @@ import harness as e2e
 # The settings dialog opens over the strip's start position; tests that read the
 # count while it is open keep the strip clear of it.
 CLEAR = dict(left=600, top=500)
+
+
+# Xvfb's screen changes as a monitor's would, through RandR: a 640 x 480 mode for its one
+# output ("screen", 1024 x 768 at the start), and that output made the left one of two
+# monitors of 512 x 768, which Qt takes for two screens.
+MODE_640x480 = ["640x480", "25.175", "640", "656", "752", "800", "480", "490", "492", "525"]
+SMALLER_MODE = [["xrandr", "--newmode"] + MODE_640x480, ["xrandr", "--addmode", "screen", "640x480"]]
+SHRINK = [["xrandr", "--output", "screen", "--mode", "640x480"]]
+TWO_MONITORS = [
+    ["xrandr", "--setmonitor", "left", "512/135x768/203+0+0", "screen"],
+    ["xrandr", "--setmonitor", "right", "512/135x768/203+512+0", "none"],
+]
+UNPLUG_RIGHT = [["xrandr", "--delmonitor", "right"]]
+# The start places on what is left then, the figures themselves: on 640 x 480, and on
+# the left monitor.
+START_ON_640x480 = (130, 148)
+START_ON_LEFT_MONITOR = (98, 244)
 
 
 def ahead(seconds):
@@ -242,6 +260,47 @@ class StripTest(e2e.TamzoTestCase):
             keys = e2e.parse_ini(f.read()).get("Tamzo", {})
         self.assertEqual((keys.get("Left"), keys.get("Top")), ("226", "244"))
         self.assertEqual(set(keys), set(e2e.SETTINGS_KEYS))
+
+    def test_screens_changing_under_the_strip(self):
+        """While the program runs, the screen shrinks or the strip's monitor is unplugged:
+        a strip left wholly off every screen comes back to its start place on the primary
+        screen, one left partly on a screen stays, and the exit writes where it is. With
+        no window manager: openbox itself pulls a window back until a tenth of it shows,
+        which would hide what the program does."""
+        cases = (
+            ("the screen shrinks", SMALLER_MODE, (800, 500), SHRINK, START_ON_640x480),
+            ("the screen shrinks, a corner left on it", SMALLER_MODE, (630, 470), SHRINK,
+             (630, 470)),
+            ("its monitor unplugged", TWO_MONITORS, (800, 500), UNPLUG_RIGHT,
+             START_ON_LEFT_MONITOR),
+            ("its monitor unplugged, an edge left on the other", TWO_MONITORS, (500, 300),
+             UNPLUG_RIGHT, (500, 300)),
+        )
+        for name, before, stored, change, place in cases:
+            with self.subTest(name):
+                s = self.start(
+                    settings=e2e.settings_text(left=stored[0], top=stored[1]),
+                    launch=False,
+                    wm=False,
+                )
+                for command in before:
+                    s.x(command)
+                s.launch()
+                w = s.strip()
+                self.assertEqual(s.frame_geometry(w).origin, stored)
+                for command in change:
+                    s.x(command)
+                # The change reached the program before the first ping, and what it does
+                # about it, it does from the event loop's next turn: by the second answer.
+                s.handled(w)
+                s.handled(w)
+                self.assertEqual(s.frame_geometry(w).origin, place)
+                # The close glyph may lie off the screen: SIGTERM ends the run as it does.
+                s.app.send_signal(signal.SIGTERM)
+                self.assertEqual(s.wait_exit(timeout=10), 0)
+                keys = e2e.read_settings(s.settings_path)
+                self.assertEqual((keys.get("Left"), keys.get("Top")), tuple(map(str, place)))
+                s.stop()
 
     def test_high_dpi_keeps_pixel_sizes(self):
         s = self.start(dpi=192)

@@ -80,12 +80,15 @@ class Geometry:
 
 
 class TamzoSession(XSession):
-    """One private X display with openbox, and Tamzo started on it from a temp folder."""
+    """One private X display with openbox (unless `wm` is false), and Tamzo started on it
+    from a temp folder."""
 
     folder_prefix = "tamzo-e2e-"
 
-    def __init__(self, screen=(1024, 768), dpi=None, settings=None, user=None, program=None):
-        super().__init__(screen=screen, dpi=dpi)
+    def __init__(
+        self, screen=(1024, 768), dpi=None, settings=None, user=None, program=None, wm=True
+    ):
+        super().__init__(screen=screen, dpi=dpi, wm=wm)
         self.program = program  # the binary to run; tamzo_binary() when None
         self.settings = settings
         self.user = user  # run the program as this user instead of the test's own
@@ -409,12 +412,15 @@ class TamzoTestCase(unittest.TestCase):
         self.session = None
         self._sessions = []
 
-    def start(self, settings=None, screen=None, dpi=None, launch=True, user=None, watch=False):
+    def start(
+        self, settings=None, screen=None, dpi=None, launch=True, user=None, watch=False, wm=True
+    ):
         self.session = TamzoSession(
             screen=screen or self.screen,
             dpi=dpi if dpi is not None else self.dpi,
             settings=settings,
             user=user,
+            wm=wm,
         )
         self._sessions.append(self.session)
         self.session.start(launch=launch, watch=watch)

@@ -1,5 +1,5 @@
-// The strip: start position, the tick with the clock injected, the on-top switch
-// and the order of creation and destruction.
+// The strip: start position, a stored place and the screens, the tick with the clock
+// injected, the on-top switch and the order of creation and destruction.
 #include "Countdown.h"
 #include "DateTime.h"
 #include "F_About.h"
@@ -35,6 +35,21 @@ class TestF_Tamzo : public QObject
                     QString::number(mi), QString::number(s)});
     }
     static int shown() { return Form_Tamzo->ui->ZeDigi->Value(); }
+    // A press on the black surface, and the pointer's way from there by `by`: a drag
+    // (none for a way of 0,0).
+    static void pressAndDrag(TForm_Tamzo &strip, QPoint by)
+    {
+        const QPoint at(60, 14), global = strip.mapToGlobal(at);
+        QMouseEvent down(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&strip, &down);
+        QMouseEvent move(QEvent::MouseMove, at + by, global + by, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&strip, &move);
+        QMouseEvent up(QEvent::MouseButtonRelease, at + by, global + by, Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&strip, &up);
+    }
 
 private slots:
     void initTestCase() { createForms(); }
@@ -407,28 +422,128 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&strip));
         strip.move(wmPlace);
 
-        // A press on the black surface, and the pointer's way there is a drag.
-        auto pressAndDrag = [&] {
-            const QPoint at(60, 14), global = strip.mapToGlobal(at);
-            QMouseEvent down(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
-                             Qt::NoModifier);
-            QApplication::sendEvent(&strip, &down);
-            QMouseEvent move(QEvent::MouseMove, at + drag, global + drag, Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(&strip, &move);
-            QMouseEvent up(QEvent::MouseButtonRelease, at + drag, global + drag, Qt::LeftButton,
-                           Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(&strip, &up);
-        };
         if (press == 1)
-            pressAndDrag();
+            pressAndDrag(strip, drag);
         if (ticks)
             strip.Timer1Timer();
         if (press == 2)
-            pressAndDrag();
+            pressAndDrag(strip, drag);
         strip.move(strip.pos() + wmMoveAfterTick);
         QCOMPARE(strip.placeToKeep(), saved);
         // And the file has it once the program ends.
+        destroyForms();
+        const TIniFile ini(fixture.settingsPath());
+        QCOMPARE(QPoint(ini.ReadInteger(SettingsSection, "Left", -1),
+                        ini.ReadInteger(SettingsSection, "Top", -1)),
+                 saved);
+        createForms();
+    }
+
+    // A stored place is taken as it is while any part of the strip lies on the screen (the
+    // offscreen one, 800 x 800 at the origin), however little; one that leaves nothing of
+    // it there gives way to the start place. The exit writes where the strip was.
+    void storedPlaceOnTheScreen_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QPoint>("place");
+        const QPoint start = OffscreenStripStart;
+        QTest::newRow("inside") << QByteArray("Left=300\nTop=200\n") << QPoint(300, 200);
+        QTest::newRow("its top-left pixel at the bottom-right corner")
+            << QByteArray("Left=799\nTop=799\n") << QPoint(799, 799);
+        QTest::newRow("its bottom-right pixel at the top-left corner")
+            << QByteArray("Left=-119\nTop=-35\n") << QPoint(-119, -35);
+        QTest::newRow("its left column on the right edge")
+            << QByteArray("Left=799\nTop=-20\n") << QPoint(799, -20);
+        QTest::newRow("just right of the screen") << QByteArray("Left=800\nTop=300\n") << start;
+        QTest::newRow("just below it") << QByteArray("Left=300\nTop=800\n") << start;
+        QTest::newRow("just left of it") << QByteArray("Left=-120\nTop=300\n") << start;
+        QTest::newRow("just above it") << QByteArray("Left=300\nTop=-36\n") << start;
+        QTest::newRow("off a corner") << QByteArray("Left=800\nTop=800\n") << start;
+        QTest::newRow("far off") << QByteArray("Left=5000\nTop=-3000\n") << start;
+        QTest::newRow("a left alone, off") << QByteArray("Left=900\n") << start;
+        QTest::newRow("a top alone, on") << QByteArray("Top=790\n") << QPoint(170, 790);
+    }
+    void storedPlaceOnTheScreen()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QPoint, place);
+        destroyForms();
+        writeBytes(fixture.settingsPath(), "[Tamzo]\n" + stored);
+        createForms();
+        QCOMPARE(Form_Tamzo->pos(), place);
+        Form_Tamzo->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form_Tamzo));
+        QCOMPARE(Form_Tamzo->placeToKeep(), place);
+        destroyForms();
+        const TIniFile ini(fixture.settingsPath());
+        QCOMPARE(QPoint(ini.ReadInteger(SettingsSection, "Left", -1),
+                        ini.ReadInteger(SettingsSection, "Top", -1)),
+                 place);
+        createForms();
+    }
+
+    // While the program runs, a screen that goes or shrinks may leave the strip where no
+    // screen is: the X server keeps a window where it was. Here the strip, shown at
+    // 300,200, is left at `lostAt` (after its first tick or a drag, or before either), and
+    // the change of the screens is told. Wholly off the screen, it comes back to its start
+    // place, kept from then on as a place it was shown at: a tick, then a move by the
+    // window manager or a drag by the user. Partly on, it stays where it is.
+    void lostFromTheScreen_data()
+    {
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<QPoint>("dragBefore");
+        QTest::addColumn<QPoint>("lostAt");
+        QTest::addColumn<QPoint>("place"); // where it is then
+        QTest::addColumn<QPoint>("wmMoveAfterTick");
+        QTest::addColumn<QPoint>("dragAfterTick");
+        QTest::addColumn<QPoint>("saved");
+        const QPoint start = OffscreenStripStart, none(0, 0);
+        QTest::newRow("off to the right, after the first tick")
+            << true << none << QPoint(900, 200) << start << none << none << start;
+        QTest::newRow("off below, before the first tick")
+            << false << none << QPoint(300, 1000) << start << none << none << start;
+        QTest::newRow("off after a drag")
+            << true << QPoint(40, 30) << QPoint(-500, -500) << start << none << none << start;
+        QTest::newRow("off, then moved by the wm") << true << none << QPoint(900, 200) << start
+                                                   << QPoint(1, 0) << none << QPoint(171, 254);
+        QTest::newRow("off, then dragged") << true << none << QPoint(900, 200) << start << none
+                                           << QPoint(40, 30) << QPoint(210, 284);
+        QTest::newRow("one pixel on the screen, after the first tick")
+            << true << none << QPoint(799, 799) << QPoint(799, 799) << none << none
+            << QPoint(799, 799);
+        QTest::newRow("one pixel on the screen, before the first tick")
+            << false << none << QPoint(-119, -35) << QPoint(-119, -35) << none << none
+            << QPoint(300, 200);
+    }
+    void lostFromTheScreen()
+    {
+        QFETCH(bool, ticked);
+        QFETCH(QPoint, dragBefore);
+        QFETCH(QPoint, lostAt);
+        QFETCH(QPoint, place);
+        QFETCH(QPoint, wmMoveAfterTick);
+        QFETCH(QPoint, dragAfterTick);
+        QFETCH(QPoint, saved);
+        destroyForms();
+        writeBytes(fixture.settingsPath(), "[Tamzo]\nLeft=300\nTop=200\n");
+        createForms();
+        TForm_Tamzo &strip = *Form_Tamzo;
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        if (ticked)
+            strip.Timer1Timer();
+        if (!dragBefore.isNull())
+            pressAndDrag(strip, dragBefore);
+        strip.move(lostAt);
+        strip.keepOnScreen();
+        QCOMPARE(strip.pos(), place);
+        if (place != lostAt)
+            QCOMPARE(strip.placeToKeep(), place);
+        strip.Timer1Timer();
+        strip.move(strip.pos() + wmMoveAfterTick);
+        if (!dragAfterTick.isNull())
+            pressAndDrag(strip, dragAfterTick);
+        QCOMPARE(strip.placeToKeep(), saved);
         destroyForms();
         const TIniFile ini(fixture.settingsPath());
         QCOMPARE(QPoint(ini.ReadInteger(SettingsSection, "Left", -1),

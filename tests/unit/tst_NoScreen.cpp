@@ -5,6 +5,7 @@
 #include "F_About.h"
 #include "F_Asetukset.h"
 #include "F_Tamzo.h"
+#include "FileBytes.h"
 #include "FontHeight.h"
 #include "Forms.h"
 #include "FormsFixture.h"
@@ -41,6 +42,19 @@ private slots:
         QCOMPARE(Form_Tamzo->size(), QSize(120, 36));
         QCOMPARE(Form_Asetukset->pos(), QPoint(160, 120));
         QCOMPARE(aboutForm()->size(), QSize(205, 220));
+    }
+
+    // With no screen to judge by, a stored place is taken as it is, far as it may lie from
+    // the stand-in: the monitors may come back as they were. Nor does the change of the
+    // screens that brings none move the strip.
+    void storedPlaceKept()
+    {
+        destroyForms();
+        writeBytes(fixture.settingsPath(), "[Tamzo]\nLeft=3000\nTop=2000\n");
+        createForms();
+        QCOMPARE(Form_Tamzo->pos(), QPoint(3000, 2000));
+        Form_Tamzo->keepOnScreen();
+        QCOMPARE(Form_Tamzo->pos(), QPoint(3000, 2000));
     }
 };
 

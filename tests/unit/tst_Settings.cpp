@@ -130,8 +130,8 @@ private slots:
         QTest::addColumn<QPoint>("place");
         QTest::newRow("hex day, $ year, clamped month and hour, on top 2")
             << QByteArray("[Tamzo]\nDay=0x1F\nYear=$7E8\nMonth=13\nHour=-5\nOnTop=2\n"
-                          "Left=-40\nTop=5000\n")
-            << QStringList{"31", "12", "2024", "0", "3", "20"} << true << QPoint(-40, 5000);
+                          "Left=-40\nTop=790\n")
+            << QStringList{"31", "12", "2024", "0", "3", "20"} << true << QPoint(-40, 790);
         QTest::newRow("unreadable values give the defaults")
             << QByteArray("[tamzo]\nday=0x\nmonth=1F\nyear= \nmin=7 8\nontop=yes\nleft=+12\n")
             << QStringList{"15", "12", "2026", "14", "3", "20"} << false << QPoint(12, 254);
