@@ -2,7 +2,6 @@
 
 #include "Version.h"
 
-#include <QCoreApplication>
 #include <QString>
 
 #include <cstdio>
@@ -36,11 +35,6 @@ void print(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("CommandLine", text);
-}
-
 QString programName(const char *argv0)
 {
     const char *slash = argv0 ? std::strrchr(argv0, '/') : nullptr;
@@ -50,14 +44,14 @@ QString programName(const char *argv0)
 int wrongArgument(const QString &program, const QString &complaint)
 {
     print(stderr, QStringLiteral("%1: %2\n").arg(program, complaint));
-    print(stderr, tr("Try '%1 --help' for more information.\n").arg(program));
+    print(stderr, QStringLiteral("Try '%1 --help' for more information.\n").arg(program));
     return 2;
 }
 
 void printHelp(const QString &program)
 {
     print(stdout,
-          tr("Usage: %1 [Qt options]\n"
+          QStringLiteral("Usage: %1 [Qt options]\n"
              "Shows the seconds left until a moment you choose, in a small strip on the "
              "desktop.\n"
              "Click the digits to set the moment; drag the strip to move it.\n"
@@ -89,7 +83,7 @@ int handleCommandLine(int argc, const char *const *argv)
         }
         if (arg.size() < 2 || arg[0] != '-' || arg == "--")
             return wrongArgument(program,
-                                 tr("unexpected argument '%1'").arg(QString::fromLocal8Bit(argv[i])));
+                                 QStringLiteral("unexpected argument '%1'").arg(QString::fromLocal8Bit(argv[i])));
         std::string_view name = arg.substr(arg.starts_with("--") ? 2 : 1);
         if (listed(qtFlags, name))
             continue;
@@ -99,12 +93,12 @@ int handleCommandLine(int argc, const char *const *argv)
         if (listed(qtOptionsWithValue, name)) {
             if (i + 1 >= argc)
                 return wrongArgument(
-                    program, tr("option '%1' needs a value").arg(QString::fromLocal8Bit(argv[i])));
+                    program, QStringLiteral("option '%1' needs a value").arg(QString::fromLocal8Bit(argv[i])));
             ++i;
             continue;
         }
         return wrongArgument(program,
-                             tr("unknown option '%1'").arg(QString::fromLocal8Bit(argv[i])));
+                             QStringLiteral("unknown option '%1'").arg(QString::fromLocal8Bit(argv[i])));
     }
     return -1;
 }

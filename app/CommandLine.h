@@ -1,6 +1,8 @@
 #pragma once
 // The command line, read before the application object exists: --help and --version
-// answer with no display at all, and Qt's own options pass through to Qt.
+// answer with no display at all, and Qt's own options pass through to Qt. It answers in
+// English whatever the user's language, as the manual page it points to does: no
+// translation is loaded yet.
 
 // Prints the help or the version, or a complaint about an argument the program does not
 // know, and returns the exit status to end with (0, or 2 for a wrong argument). Returns
