@@ -1,7 +1,10 @@
 // Who writes the run's values at the end (ExitRace.h): each batch by exactly one of the
 // exit and the watchdog, nothing before the settings are read, a batch in progress
-// waited for until a deadline, and a batch whose values changed due again.
+// waited for until a deadline, and a batch whose values changed or whose write failed due
+// again.
 #include "ExitRace.h"
+
+#include "ClaimKeys.h"
 
 #include <QTest>
 #include <future>
@@ -16,20 +19,6 @@ QList<IniEntry> entries(const QString &keys)
     return list;
 }
 
-// The keys of the batches a claim holds, each batch's keys joined by ",", the batches by
-// " ": "Year,OnTop Left,Top".
-QString keysOf(const ExitRace::Claim &claim)
-{
-    QStringList batches;
-    for (const QList<IniEntry> &batch : claim.batches) {
-        QStringList keys;
-        for (const IniEntry &entry : batch)
-            keys << entry.key;
-        batches << keys.join(QLatin1Char(','));
-    }
-    return batches.join(QLatin1Char(' '));
-}
-
 const QList<IniEntry> DialogKeys = entries(QStringLiteral("Year OnTop"));
 const QList<IniEntry> StripKeys = entries(QStringLiteral("Left Top"));
 } // namespace
@@ -41,7 +30,7 @@ class tst_ExitRace : public QObject
 private slots:
     // A race with both batches kept, played by `steps` before the watchdog claims:
     // "arm", "begin D"/"end D" (the exit's write of the dialog's batch, S the strip's),
-    // "change D" (new values for the batch).
+    // "fail D" (that write over, failed), "change D" (new values for the batch).
     void claim_data()
     {
         QTest::addColumn<QString>("steps");
@@ -61,6 +50,11 @@ private slots:
             << "Other";
         QTest::newRow("the same values again: not again") << "arm;begin S;end S;same S"
                                                           << "Year,OnTop";
+        QTest::newRow("a write that failed: due again") << "arm;begin D;fail D"
+                                                        << "Year,OnTop Left,Top";
+        QTest::newRow("written, then a write that failed: due again")
+            << "arm;begin D;end D;begin S;end S;begin S;fail S"
+            << "Left,Top";
     }
     void claim()
     {
@@ -77,7 +71,9 @@ private slots:
             else if (step.startsWith(QLatin1String("begin")))
                 QVERIFY(race.beginWrite(batch));
             else if (step.startsWith(QLatin1String("end")))
-                race.endWrite(batch);
+                race.endWrite(batch, true);
+            else if (step.startsWith(QLatin1String("fail")))
+                race.endWrite(batch, false);
             else if (step.startsWith(QLatin1String("change")))
                 race.keep(batch, entries(QStringLiteral("Other")));
             else if (step.startsWith(QLatin1String("same")))
@@ -126,7 +122,7 @@ private slots:
         // Not over while the write goes on; claimed from the start of the wait.
         QTRY_VERIFY(race.claimed());
         QCOMPARE(claim.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
-        race.endWrite(RunBatch::Dialog);
+        race.endWrite(RunBatch::Dialog, true);
         QCOMPARE(keysOf(claim.get()), QStringLiteral("Left,Top"));
     }
 
