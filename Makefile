@@ -6,8 +6,8 @@ JOBS ?= $(shell nproc)
 export PYTHONPATH := $(CURDIR)/tests$(if $(PYTHONPATH),:$(PYTHONPATH))
 
 .PHONY: all help deps deps-test build build-program run test check clean sanitize stress-e2e \
-  torture fuzz mutants animation notification-picture \
-  tooltip-picture deb test-debian13
+  torture fuzz mutants pictures animation notification-picture tooltip-picture \
+  scale-pictures window-pictures deb test-debian13
 
 all: build
 
@@ -46,6 +46,9 @@ build: deps-test $(BUILD)/.tests-configured ## builds everything, tests included
 run: build-program ## builds, then starts Tamzo (on a private X server where there is no display)
 	@scripts/run-tamzo $(BUILD)/app/tamzo
 
+# Every picture in docs/, each made anew from the real program on a private X server.
+pictures: animation notification-picture tooltip-picture scale-pictures window-pictures ## makes every picture in docs/ anew
+
 # The README's animated picture, made anew from the real strip on a private X server.
 ANIMATION ?= docs/strip-counting.gif
 animation: build ## makes the README's animated picture anew
@@ -62,6 +65,14 @@ notification-picture: build ## makes the README's picture of the notification an
 TOOLTIP_PICTURE ?= docs/tooltip.png
 tooltip-picture: build ## makes the README's picture of the strip's tooltip anew
 	scripts/make-tooltip-picture $(BUILD)/app/tamzo $(TOOLTIP_PICTURE)
+
+# The windows at the scale factors 1 and 2: strip-, settings- and about-1x.png and -2x.png.
+scale-pictures: build ## makes the pictures of the windows at 1x and 2x anew
+	scripts/make-scale-pictures $(BUILD)/app/tamzo docs
+
+# The README's strip (and its enlargement) and the two dialogs in their frames.
+window-pictures: build ## makes the README's pictures of the strip and the dialogs anew
+	scripts/make-window-pictures $(BUILD)/app/tamzo docs
 
 # CTEST_ARGS picks tests, e.g. CTEST_ARGS='-R tst_IniFile' or CTEST_ARGS='-LE unit'.
 test: build ## builds, then runs every test

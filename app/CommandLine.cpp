@@ -2,24 +2,29 @@
 
 #include "Version.h"
 
-#include <QCoreApplication>
 #include <QString>
 
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
-namespace {
+namespace
+{
 
 // Qt's own options, read by QApplication, its platform plugins and its styles. Qt takes
 // them with one dash or two; those in the first list take a value, as the next argument
 // or after '='.
-constexpr std::string_view qtOptionsWithValue[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "display", "name", "visual",
-    "geometry", "qwindowgeometry", "title", "qwindowtitle", "icon", "qwindowicon", "style",
-    "stylesheet", "session", "qmljsdebugger"};
-constexpr std::string_view qtFlags[] = {"reverse", "testability", "widgetcount", "nograb",
-                                        "dograb", "sync"};
+constexpr std::string_view qtOptionsWithValue[] = {"platform",        "platformpluginpath",
+                                                   "platformtheme",   "plugin",
+                                                   "display",         "name",
+                                                   "visual",          "geometry",
+                                                   "qwindowgeometry", "title",
+                                                   "qwindowtitle",    "icon",
+                                                   "qwindowicon",     "style",
+                                                   "stylesheet",      "session",
+                                                   "qmljsdebugger"};
+constexpr std::string_view qtFlags[] = {"reverse", "testability", "widgetcount",
+                                        "nograb",  "dograb",      "sync"};
 
 template <std::size_t N> bool listed(const std::string_view (&list)[N], std::string_view name)
 {
@@ -36,11 +41,6 @@ void print(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("CommandLine", text);
-}
-
 QString programName(const char *argv0)
 {
     const char *slash = argv0 ? std::strrchr(argv0, '/') : nullptr;
@@ -50,25 +50,26 @@ QString programName(const char *argv0)
 int wrongArgument(const QString &program, const QString &complaint)
 {
     print(stderr, QStringLiteral("%1: %2\n").arg(program, complaint));
-    print(stderr, tr("Try '%1 --help' for more information.\n").arg(program));
+    print(stderr, QStringLiteral("Try '%1 --help' for more information.\n").arg(program));
     return 2;
 }
 
 void printHelp(const QString &program)
 {
     print(stdout,
-          tr("Usage: %1 [Qt options]\n"
-             "Shows the seconds left until a moment you choose, in a small strip on the "
-             "desktop.\n"
-             "Click the digits to set the moment; drag the strip to move it.\n"
-             "\n"
-             "Options:\n"
-             "  -h, --help      show this help and exit\n"
-             "  -v, --version   show the version and exit\n"
-             "\n"
-             "Qt's own options, such as -platform NAME and -display DISPLAY, are passed to Qt.\n"
-             "The settings are kept in the file TAMZO.CFG beside the program, or in your own\n"
-             "copy of it where the program's folder is closed to you. See tamzo(1).\n")
+          QStringLiteral(
+              "Usage: %1 [Qt options]\n"
+              "Shows the seconds left until a moment you choose, in a small strip on the "
+              "desktop.\n"
+              "Click the digits to set the moment; drag the strip to move it.\n"
+              "\n"
+              "Options:\n"
+              "  -h, --help      show this help and exit\n"
+              "  -v, --version   show the version and exit\n"
+              "\n"
+              "Qt's own options, such as -platform NAME and -display DISPLAY, are passed to Qt.\n"
+              "The settings are kept in the file TAMZO.CFG beside the program, or in your own\n"
+              "copy of it where the program's folder is closed to you. See tamzo(1).\n")
               .arg(program));
 }
 
@@ -88,8 +89,9 @@ int handleCommandLine(int argc, const char *const *argv)
             return 0;
         }
         if (arg.size() < 2 || arg[0] != '-' || arg == "--")
-            return wrongArgument(program,
-                                 tr("unexpected argument '%1'").arg(QString::fromLocal8Bit(argv[i])));
+            return wrongArgument(
+                program,
+                QStringLiteral("unexpected argument '%1'").arg(QString::fromLocal8Bit(argv[i])));
         std::string_view name = arg.substr(arg.starts_with("--") ? 2 : 1);
         if (listed(qtFlags, name))
             continue;
@@ -98,19 +100,20 @@ int handleCommandLine(int argc, const char *const *argv)
             continue;
         if (listed(qtOptionsWithValue, name)) {
             if (i + 1 >= argc)
-                return wrongArgument(
-                    program, tr("option '%1' needs a value").arg(QString::fromLocal8Bit(argv[i])));
+                return wrongArgument(program, QStringLiteral("option '%1' needs a value")
+                                                  .arg(QString::fromLocal8Bit(argv[i])));
             ++i;
             continue;
         }
-        return wrongArgument(program,
-                             tr("unknown option '%1'").arg(QString::fromLocal8Bit(argv[i])));
+        return wrongArgument(
+            program, QStringLiteral("unknown option '%1'").arg(QString::fromLocal8Bit(argv[i])));
     }
     return -1;
 }
 
 int tellNoDisplay(const char *argv0, const QString &tried)
 {
-    print(stderr, tr("%1: could not connect to display: %2\n").arg(programName(argv0), tried));
+    print(stderr,
+          QStringLiteral("%1: could not connect to display: %2\n").arg(programName(argv0), tried));
     return 1;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The command line, read before the application object exists: --help and --version
 // answer with no display at all, and Qt's own options pass through to Qt. And what the
-// terminal is told when there is no display to start on.
+// terminal is told when there is no display to start on. It answers in English whatever
+// the user's language, as the manual page it points to does: no translation is loaded
+// yet.
 
 class QString;
 

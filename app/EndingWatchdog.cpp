@@ -7,12 +7,17 @@
 #include "Settings.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <mutex>
 #include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -43,6 +48,42 @@ void sleepUntil(Clock::time_point when, const std::function<bool()> &enough)
 {
     while (!enough() && Clock::now() < when)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// A line for a stream nobody may be reading: a pipe that is full, or a terminal held by
+// Ctrl-S, would hold a plain write, and with it the exit, for good. The line goes at once
+// or is dropped. A pipe or a terminal is written through a descriptor of our own, opened
+// non-blocking, so that the flag is not forced on the others that share the stream.
+void writeWithoutWaiting(int fd, const std::string &line)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return;
+    if (S_ISSOCK(info.st_mode)) {
+        while (::send(fd, line.data(), line.size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0 &&
+               errno == EINTR) {
+        }
+        return;
+    }
+    int own = -1;
+    if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) {
+        const std::string path = "/proc/self/fd/" + std::to_string(fd);
+        own = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        // A pipe with no reader (ENXIO) takes nothing; one that cannot be reopened might
+        // block, so it gets nothing either. A terminal that cannot be reopened (another
+        // user's) gets the line only when it has room now.
+        if (own < 0) {
+            pollfd p = {fd, POLLOUT, 0};
+            if (S_ISFIFO(info.st_mode) || ::poll(&p, 1, 0) != 1 || !(p.revents & POLLOUT))
+                return;
+        }
+    }
+    ssize_t n;
+    do
+        n = ::write(own >= 0 ? own : fd, line.data(), line.size());
+    while (n < 0 && errno == EINTR);
+    if (own >= 0)
+        ::close(own);
 }
 
 [[noreturn]] void takeOver(Clock::time_point signal)
@@ -133,5 +174,6 @@ void tellUnwritten(const std::exception &e)
     std::string text = e.what();
     if (text.empty() || text.back() != '.')
         text += '.';
-    std::fprintf(stderr, "%s\n", text.c_str());
+    text += '\n';
+    writeWithoutWaiting(STDERR_FILENO, text);
 }

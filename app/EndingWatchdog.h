@@ -41,4 +41,5 @@ void writeClaim(const ExitRace::Claim &claim, QDeadlineTimer lockDeadline);
 void yieldToWatchdog();
 
 // One line on stderr for a write the user is not shown: "Unable to write to <path>."
+// Written at once or dropped: a stderr nobody reads never holds up an ending.
 void tellUnwritten(const std::exception &e);

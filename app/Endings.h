@@ -50,8 +50,9 @@ template <typename Form> void writeWindowSettings(Form *form, bool showError)
     } catch (const std::exception &e) {
         failure.emplace(e.what());
     }
+    // A failed write stays due: a later signal's watchdog tries it again.
     if (counted)
-        exitRace().endWrite(batch);
+        exitRace().endWrite(batch, !failure);
     if (!failure)
         return;
     if (showError && !exitUnattended())

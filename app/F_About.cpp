@@ -16,8 +16,9 @@ TForm_About::TForm_About(QWidget *parent)
 {
     Form_About = this;
     ui->setupUi(this);
-    // The build's version, so the dialog cannot tell another than the program.
-    ui->Label1->setText(tr("Version %1").arg(QStringLiteral(TAMZO_VERSION)));
+    // The build's version, so the dialog cannot tell another than the program. Like the
+    // dialog's other texts it stays as it is in every language: not for translators.
+    ui->Label1->setText(QStringLiteral("Version %1").arg(QStringLiteral(TAMZO_VERSION)));
     setFixedSize(size()); // the layout's
     setFontFace(this, QStringLiteral("Arial"), -12);
 

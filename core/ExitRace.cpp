@@ -54,13 +54,13 @@ bool ExitRace::beginWrite(RunBatch batch)
     return true;
 }
 
-void ExitRace::endWrite(RunBatch batch)
+void ExitRace::endWrite(RunBatch batch, bool done)
 {
     {
         const std::lock_guard lock(m_mutex);
         Batch &b = m_batches[int(batch)];
         b.writing = false;
-        b.written = true;
+        b.written = done;
     }
     m_changed.notify_all();
 }

@@ -5,17 +5,19 @@
 // that needs no GUI writes the same batches from a copy the windows keep up to date.
 // Exactly one of the two writes each batch, never both, and never a batch before the
 // settings have been read:
-// - a batch the exit has begun or done stays the exit's; the watchdog may wait for one
+// - a batch the exit has begun or written stays the exit's; the watchdog may wait for one
 //   in progress, and leaves it if it does not end in time;
+// - a batch whose write failed (a session save whose lock wait ran out, say) is due
+//   again, for a later signal's watchdog;
 // - once the watchdog has claimed the rest, the exit writes none of it;
 // - a batch whose values changed since it was last written is due again.
 // Every member may be called from any thread.
 
 #include "IniFile.h"
 
+#include "SettingsPlace.h"
 #include <QDeadlineTimer>
 #include <QList>
-#include "SettingsPlace.h"
 
 #include <QString>
 #include <condition_variable>
@@ -37,8 +39,9 @@ public:
     // The exit is about to write `batch`: false once the watchdog has claimed it (the
     // caller must then write nothing; the watchdog ends the process).
     bool beginWrite(RunBatch batch);
-    // The exit's write of `batch` is over, done or failed: it is not tried again.
-    void endWrite(RunBatch batch);
+    // The exit's write of `batch` is over. Done, it is not tried again unless its values
+    // change; failed, it stays due.
+    void endWrite(RunBatch batch, bool done);
 
     // The exit's writes are under way (the event loop has ended): the watchdog gives
     // them their time.

@@ -16,11 +16,9 @@ set(TAMZO_DESKTOP_FILE ${CMAKE_INSTALL_DATADIR}/applications/${TAMZO_ID}.desktop
 set(TAMZO_METAINFO_FILE ${CMAKE_INSTALL_DATADIR}/metainfo/${TAMZO_ID}.metainfo.xml)
 set(TAMZO_MAN_FILE ${CMAKE_INSTALL_MANDIR}/man1/tamzo.1)
 set(TAMZO_LICENSE_FILE ${CMAKE_INSTALL_DOCDIR}/LICENSE)
-# Our own words in other languages, one .qm file each.
-set(TAMZO_LANGUAGES de fi)
+# Our own words in other languages, one tamzo_<language>.qm file each (the languages
+# are listed in translations/).
 set(TAMZO_TRANSLATIONSDIR ${CMAKE_INSTALL_DATADIR}/tamzo/translations)
-set(TAMZO_TRANSLATION_FILES ${TAMZO_LANGUAGES})
-list(TRANSFORM TAMZO_TRANSLATION_FILES REPLACE "(.+)" "${TAMZO_TRANSLATIONSDIR}/tamzo_\\1.qm")
 set(TAMZO_ICON_SIZES 16 22 24 32 48 64 128 256)
 set(TAMZO_ICON_FILES)
 foreach(size ${TAMZO_ICON_SIZES})

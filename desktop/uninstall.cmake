@@ -10,9 +10,11 @@ endforeach()
 
 set(root "$ENV{DESTDIR}${PREFIX}")
 set(files ${TAMZO_BINDIR}/tamzo ${TAMZO_APPDIR}/tamzo ${TAMZO_DESKTOP_FILE}
-  ${TAMZO_METAINFO_FILE} ${TAMZO_ICON_FILES} ${TAMZO_MAN_FILE} ${TAMZO_LICENSE_FILE}
-  ${TAMZO_TRANSLATION_FILES})
+  ${TAMZO_METAINFO_FILE} ${TAMZO_ICON_FILES} ${TAMZO_MAN_FILE} ${TAMZO_LICENSE_FILE})
 list(TRANSFORM files PREPEND "${root}/")
+# The translations' folder is ours: every language in it, those of an earlier version too.
+file(GLOB translations "${root}/${TAMZO_TRANSLATIONSDIR}/tamzo_*.qm")
+list(APPEND files ${translations})
 list(APPEND files "$ENV{DESTDIR}${AUTOSTART_DIR}/${TAMZO_ID}.desktop")
 foreach(file ${files})
   if(EXISTS "${file}" OR IS_SYMLINK "${file}")

@@ -259,6 +259,23 @@ class TamzoSession(XSession):
             field("Height"),
         )
 
+    def steady(self, wid, frame=False):
+        """A screenshot of the window's inside (or, with `frame`, of its frame's
+        outside) that came twice: no paint was under way in it. Twice, not twice in a
+        row, so that a blinking text cursor does not keep it from ever coming."""
+        seen = []
+
+        def again():
+            where = self.frame_geometry(wid) if frame else self.geometry(wid)
+            shot = self.screenshot(where)
+            key = (where.x, where.y, where.width, where.height, shot.ppm())
+            if key in seen:
+                return shot
+            seen.append(key)
+            return None
+
+        return poll(again, timeout=30, interval=0.2, what="a steady picture")
+
     def parent(self, wid):
         out = self._xwininfo(["-tree", "-id", str(wid)])
         root = int(re.search(r"Root window id:\s+(0x[0-9a-f]+)", out).group(1), 16)

@@ -304,6 +304,10 @@ class XSession:
         ).stdout
         return Shot.from_ppm(blob)
 
+    def save_shot(self, shot, path):
+        """A screenshot taken before (a Shot) as a picture file."""
+        self.x(["convert", "ppm:-", path], input=shot.ppm())
+
     def save_png(self, path, crop=None):
         """The screen, or the rectangle `crop` (a Geometry) of it, as a picture file."""
         args = ["import", "-window", "root"]

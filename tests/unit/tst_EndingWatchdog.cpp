@@ -1,48 +1,82 @@
 // What a signal's watchdog writes when the event loop cannot end the run: the values the
-// windows keep up to date, each batch by exactly one writer, nothing before the settings
-// are read, and the same bytes the normal exit would write.
+// windows keep up to date, and the same bytes the normal exit would write. Who of the
+// two writes which batch is ExitRace's, tested beside it.
 #include "EndingWatchdog.h"
+#include "Endings.h"
 #include "F_Tamzo.h"
-#include "FormsFixture.h"
 #include "ui_F_Asetukset.h"
 
+#include "ClaimKeys.h"
+#include "FileBytes.h"
+#include "FormsFixture.h"
+
 #include <QCheckBox>
-#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
-#include <future>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
-QList<IniEntry> entries(const QString &keys)
+// Everything a pipe holds now, without waiting for more.
+QByteArray drain(int fd)
 {
-    QList<IniEntry> list;
-    for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        list.append({QStringLiteral("Tamzo"), key, QStringLiteral("1")});
-    return list;
+    QByteArray bytes;
+    const int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, n);
+    ::fcntl(fd, F_SETFL, flags);
+    return bytes;
 }
 
-// The keys of the batches a claim holds, each batch's keys joined by ",", the batches by
-// " ": "Year,OnTop Left,Top".
-QString keysOf(const ExitRace::Claim &claim)
+// Whether a child process ends within `ms`, reaped then with its status.
+bool endsWithin(pid_t child, int &status, int ms)
 {
-    QStringList batches;
-    for (const QList<IniEntry> &batch : claim.batches) {
-        QStringList keys;
-        for (const IniEntry &entry : batch)
-            keys << entry.key;
-        batches << keys.join(QLatin1Char(','));
+    const QDeadlineTimer deadline(ms);
+    for (;;) {
+        const pid_t reaped = ::waitpid(child, &status, WNOHANG);
+        if (reaped != 0)
+            return reaped == child;
+        if (deadline.hasExpired())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return batches.join(QLatin1Char(' '));
 }
 
-QByteArray fileBytes(const QString &path)
+// What a signal's watchdog would claim now, asked in a child process: a claim shuts the
+// exit out for good, and the windows of this process must still write at their end.
+QString claimedInAChild(const QString &settingsPath)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    int out[2];
+    if (::pipe(out) != 0)
+        return QStringLiteral("<no pipe>");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        exitRace().arm(SettingsPlace(settingsPath));
+        const QByteArray keys = keysOf(exitRace().claim(QDeadlineTimer(0))).toUtf8();
+        ::_exit(::write(out[1], keys.constData(), size_t(keys.size())) == keys.size() ? 0 : 1);
+    }
+    ::close(out[1]);
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    const QByteArray keys = drain(out[0]);
+    ::close(out[0]);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("<the child failed>");
+    return QString::fromUtf8(keys);
 }
-
-const QList<IniEntry> DialogKeys = entries(QStringLiteral("Year OnTop"));
-const QList<IniEntry> StripKeys = entries(QStringLiteral("Left Top"));
 } // namespace
 
 class TestEndingWatchdog : public QObject
@@ -50,107 +84,6 @@ class TestEndingWatchdog : public QObject
     Q_OBJECT
 
 private slots:
-    // A race with both batches kept, played by `steps` before the watchdog claims:
-    // "arm", "begin D"/"end D" (the exit's write of the dialog's batch, S the strip's),
-    // "change D" (new values for the batch).
-    void claim_data()
-    {
-        QTest::addColumn<QString>("steps");
-        QTest::addColumn<QString>("claimed");
-        QTest::newRow("settings not read: nothing") << ""
-                                                    << "";
-        QTest::newRow("settings not read, exit begun: nothing") << "begin D;end D"
-                                                                << "";
-        QTest::newRow("read, no exit: both, dialog first") << "arm"
-                                                           << "Year,OnTop Left,Top";
-        QTest::newRow("exit wrote the dialog: the strip") << "arm;begin D;end D"
-                                                          << "Left,Top";
-        QTest::newRow("exit wrote both: nothing") << "arm;begin D;end D;begin S;end S"
-                                                  << "";
-        QTest::newRow("changed since the exit wrote it: again")
-            << "arm;begin D;end D;begin S;end S;change S"
-            << "Other";
-        QTest::newRow("the same values again: not again") << "arm;begin S;end S;same S"
-                                                          << "Year,OnTop";
-    }
-    void claim()
-    {
-        QFETCH(QString, steps);
-        QFETCH(QString, claimed);
-        ExitRace race;
-        race.keep(RunBatch::Dialog, DialogKeys);
-        race.keep(RunBatch::Strip, StripKeys);
-        for (const QString &step : steps.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const RunBatch batch =
-                step.endsWith(QLatin1Char('D')) ? RunBatch::Dialog : RunBatch::Strip;
-            if (step == QLatin1String("arm"))
-                race.arm(SettingsPlace(QStringLiteral("/nowhere/TAMZO.CFG")));
-            else if (step.startsWith(QLatin1String("begin")))
-                QVERIFY(race.beginWrite(batch));
-            else if (step.startsWith(QLatin1String("end")))
-                race.endWrite(batch);
-            else if (step.startsWith(QLatin1String("change")))
-                race.keep(batch, entries(QStringLiteral("Other")));
-            else if (step.startsWith(QLatin1String("same")))
-                race.keep(batch, batch == RunBatch::Dialog ? DialogKeys : StripKeys);
-        }
-        const ExitRace::Claim claim = race.claim(QDeadlineTimer(0));
-        QCOMPARE(keysOf(claim), claimed);
-        // Claimed once: a second claim finds nothing left.
-        QCOMPARE(keysOf(race.claim(QDeadlineTimer(0))), QString());
-    }
-
-    void aClaimShutsTheExitOut()
-    {
-        ExitRace race;
-        race.keep(RunBatch::Dialog, DialogKeys);
-        race.arm(SettingsPlace(QStringLiteral("/nowhere/TAMZO.CFG")));
-        QVERIFY(!race.claimed());
-        race.claim(QDeadlineTimer(0));
-        QVERIFY(race.claimed());
-        QVERIFY(!race.beginWrite(RunBatch::Dialog));
-        QVERIFY(!race.beginWrite(RunBatch::Strip));
-        QVERIFY(!race.finish());
-    }
-
-    void aFinishedExitLeavesTheWatchdogNothing()
-    {
-        ExitRace race;
-        race.keep(RunBatch::Dialog, DialogKeys);
-        race.arm(SettingsPlace(QStringLiteral("/nowhere/TAMZO.CFG")));
-        QVERIFY(race.finish());
-        QCOMPARE(keysOf(race.claim(QDeadlineTimer(0))), QString());
-        QVERIFY(!race.claimed());
-        QVERIFY(race.beginWrite(RunBatch::Dialog)); // the atexit save, say
-    }
-
-    // A batch the exit is writing is waited for, then left to the exit.
-    void aWriteInProgressIsWaitedFor()
-    {
-        ExitRace race;
-        race.keep(RunBatch::Dialog, DialogKeys);
-        race.keep(RunBatch::Strip, StripKeys);
-        race.arm(SettingsPlace(QStringLiteral("/nowhere/TAMZO.CFG")));
-        QVERIFY(race.beginWrite(RunBatch::Dialog));
-        auto claim =
-            std::async(std::launch::async, [&race] { return race.claim(QDeadlineTimer(60'000)); });
-        // Not over while the write goes on; claimed from the start of the wait.
-        QTRY_VERIFY(race.claimed());
-        QCOMPARE(claim.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
-        race.endWrite(RunBatch::Dialog);
-        QCOMPARE(keysOf(claim.get()), QStringLiteral("Left,Top"));
-    }
-
-    void aWriteStillInProgressAtTheDeadlineIsLeft()
-    {
-        ExitRace race;
-        race.keep(RunBatch::Dialog, DialogKeys);
-        race.keep(RunBatch::Strip, StripKeys);
-        race.arm(SettingsPlace(QStringLiteral("/nowhere/TAMZO.CFG")));
-        QVERIFY(race.beginWrite(RunBatch::Strip));
-        QCOMPARE(keysOf(race.claim(QDeadlineTimer(20))), QStringLiteral("Year,OnTop"));
-    }
-
     // The windows keep what their exit would write, as it changes, and the watchdog's
     // write of it is byte for byte the exit's.
     void theWindowsKeepWhatTheExitWrites()
@@ -190,8 +123,96 @@ private slots:
         writeClaim(race.claim(QDeadlineTimer(0)), QDeadlineTimer(1000));
         // The exit's own write.
         destroyForms();
-        QCOMPARE(fileBytes(byWatchdog), fileBytes(fixture.settingsPath()));
-        QVERIFY(fileBytes(byWatchdog).contains("Hour=99\n"));
+        QCOMPARE(readBytes(byWatchdog), readBytes(fixture.settingsPath()));
+        QVERIFY(readBytes(byWatchdog).contains("Hour=99\n"));
+    }
+
+    // A session save that fails (its lock wait runs out, or as here the file is
+    // read-only) leaves its batches due, so that a later signal's watchdog writes them;
+    // one that succeeds leaves nothing.
+    void aFailedSessionSaveStaysDue_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<QString>("claimed");
+        QTest::newRow("saved: nothing left") << true << QString();
+        QTest::newRow("failed: both left, the dialog's first")
+            << false << QStringLiteral("Year,Month,Day,Hour,Min,Sec,OnTop Left,Top");
+    }
+    void aFailedSessionSaveStaysDue()
+    {
+        QFETCH(bool, writable);
+        QFETCH(QString, claimed);
+        FormsFixture fixture(QDateTime(QDate(2026, 12, 15), QTime(12, 0)));
+        writeBytes(fixture.settingsPath(), "[Tamzo]\n");
+        createForms();
+        const QByteArray file = QFile::encodeName(fixture.settingsPath());
+        // Writable again before the windows' own writes at the fixture's end.
+        const auto restore = qScopeGuard([&file] { ::chmod(file.constData(), 0644); });
+        QCOMPARE(::chmod(file.constData(), writable ? 0644 : 0444), 0);
+
+        LockBudget budget(QDeadlineTimer(0));
+        saveSettingsSilently(budget);
+        QCOMPARE(readBytes(fixture.settingsPath()).contains("OnTop="), writable);
+        QCOMPARE(claimedInAChild(fixture.settingsPath()), claimed);
+    }
+
+    // The lines an ending writes on stderr never hold it up: to a pipe nobody reads, once
+    // full, the line is dropped and the watchdog's write returns; with room, it arrives.
+    void aFullStderrPipeHoldsNothingUp_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::newRow("room in the pipe: the line arrives") << false;
+        QTest::newRow("a full pipe nobody reads: dropped") << true;
+    }
+    void aFullStderrPipeHoldsNothingUp()
+    {
+        QFETCH(bool, full);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("TAMZO.CFG"));
+        writeBytes(path, "[Tamzo]\n");
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+        ExitRace::Claim claim;
+        claim.place = SettingsPlace(path);
+        claim.batches = {{{QStringLiteral("Tamzo"), QStringLiteral("Day"), QStringLiteral("5")}}};
+
+        int pipe[2];
+        QCOMPARE(::pipe(pipe), 0);
+        qsizetype filled = 0;
+        if (full) {
+            ::fcntl(pipe[1], F_SETFL, O_NONBLOCK);
+            const QByteArray filler(4096, 'x');
+            ssize_t n;
+            while ((n = ::write(pipe[1], filler.constData(), size_t(filler.size()))) > 0)
+                filled += n;
+            QCOMPARE(errno, EAGAIN);
+            ::fcntl(pipe[1], F_SETFL, 0); // blocking again, as a stderr pipe is
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(pipe[1], STDERR_FILENO);
+            writeClaim(claim, QDeadlineTimer(1000));
+            ::_exit(0);
+        }
+        ::close(pipe[1]);
+        bool ended = false;
+        const auto cleanUp = qScopeGuard([&] {
+            if (!ended) { // the check below gave up on it
+                ::kill(child, SIGKILL);
+                ::waitpid(child, nullptr, 0);
+            }
+            ::close(pipe[0]);
+        });
+        // Nobody reads until the child has ended; a child blocked on the pipe never does.
+        int status = -1;
+        ended = endsWithin(child, status, 30000);
+        QVERIFY2(ended, "the write on stderr still holds the child 30 s on");
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const QByteArray written = drain(pipe[0]);
+        if (full)
+            QCOMPARE(written.size(), filled);
+        else
+            QCOMPARE(written, "Unable to write to " + QFile::encodeName(path) + ".\n");
     }
 };
 
