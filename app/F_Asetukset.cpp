@@ -13,6 +13,7 @@
 #include "ui_F_Asetukset.h"
 
 #include "AccessibleFactory.h"
+#include "TellAccessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -61,7 +62,7 @@ public:
         changed.active = true;
         m_tellingActivation = true;
         QAccessibleStateChangeEvent told(widget(), changed);
-        QAccessible::updateAccessibility(&told);
+        tellAccessibility(told);
         m_tellingActivation = false;
     }
 
@@ -188,10 +189,9 @@ void TForm_Asetukset::showEvent(QShowEvent *event)
     // dialog's title. Told first that the dialog is not (yet) active, it lets go of it
     // there and announces the activation that follows. Where the press came in time, the
     // dialog is not Orca's window and this changes nothing.
-    if (QAccessible::isActive())
-        if (auto *dialog =
-                dynamic_cast<TSettingsAccessible *>(QAccessible::queryAccessibleInterface(this)))
-            dialog->tellInactive();
+    if (auto *dialog =
+            dynamic_cast<TSettingsAccessible *>(QAccessible::queryAccessibleInterface(this)))
+        dialog->tellInactive();
     QDialog::showEvent(event);
 }
 

@@ -190,10 +190,13 @@ int TZeDigi::spokenOffsetAt(const QPoint &point) const
         for (int i = at; i < at + number.size(); ++i)
             if (spokenCharacterRect(i).contains(point))
                 return i;
-    // Off the digits: the first of the words around the number, before it or after it.
-    if (at == 0 && number.size() < words.size())
-        return int(number.size());
-    return 0;
+    // Off the digits: the first word around the number, before it or after it.
+    if (at != 0)
+        return 0;
+    int first = int(number.size());
+    while (first < words.size() && words.at(first).isSpace())
+        ++first;
+    return first < words.size() ? first : 0;
 }
 
 void TZeDigi::SliceGlyphs()

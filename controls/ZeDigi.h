@@ -50,7 +50,8 @@ public:
     // offset outside the words or a digit the cells cut off.
     QRect spokenCharacterRect(int offset) const;
     // The character of those words at a point of the display: the digit whose cell holds
-    // it, else the first character of the words around the number; -1 off the display.
+    // it, else the first character of the first word around the number; -1 off the
+    // display.
     int spokenOffsetAt(const QPoint &point) const;
 
 signals:

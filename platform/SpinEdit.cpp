@@ -3,6 +3,7 @@
 #include "AccessibleFactory.h"
 #include "Beep.h"
 #include "Numbers.h"
+#include "TellAccessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -175,9 +176,11 @@ private:
         while (halfFirst < edit()->width() && edit()->cursorPositionAt(QPoint(halfFirst, y)) < 1)
             ++halfFirst;
         const int left = halfFirst - metrics.horizontalAdvance(text.left(1)) / 2;
+        // From advance to advance, so that the characters tile the line.
         const int x = left + metrics.horizontalAdvance(text.left(offset));
-        const QRect place(x, (edit()->height() - metrics.height()) / 2,
-                          qMax(1, metrics.horizontalAdvance(text.at(offset))), metrics.height());
+        const int next = left + metrics.horizontalAdvance(text.left(offset + 1));
+        const QRect place(x, (edit()->height() - metrics.height()) / 2, qMax(1, next - x),
+                          metrics.height());
         return place & edit()->rect();
     }
 };
@@ -297,7 +300,7 @@ void TSpinEdit::tellValue()
     // A screen reader announces a focused spin button's new value as it changes: by the
     // arrows, the keys or typing.
     QAccessibleValueChangeEvent event(m_edit, Value());
-    QAccessible::updateAccessibility(&event);
+    tellAccessibility(event);
 }
 
 int TSpinEdit::Value() const

@@ -256,6 +256,16 @@ class OrcaSession(AccessibleSession):
         inside = children_of(self.orca.pid)
         self.orca_pid = inside[0] if command[0] == "unshare" and inside else self.orca.pid
 
+    def pause_orca(self):
+        """Stops Orca where it stands (SIGSTOP): what happens meanwhile waits in its
+        queues, as when it is busy, until resume_orca()."""
+        os.kill(self.orca_pid, signal.SIGSTOP)
+        self._orca_paused = True
+
+    def resume_orca(self):
+        os.kill(self.orca_pid, signal.SIGCONT)
+        self._orca_paused = False
+
     def orca_output(self):
         try:
             with open(os.path.join(self.folder, "orca.out"), errors="replace") as f:
@@ -266,6 +276,8 @@ class OrcaSession(AccessibleSession):
     def stop(self):
         # Orca first, while the program and the buses it talks to are there.
         try:
+            if getattr(self, "_orca_paused", False):
+                self.resume_orca()
             if getattr(self, "orca", None) is not None:
                 end_orca(self.orca, getattr(self, "orca_pid", self.orca.pid))
                 self.orca = None
