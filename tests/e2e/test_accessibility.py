@@ -23,6 +23,8 @@ from harness import (
 from harness.atspi import APP_NAME, AccessibleSession, Listener
 
 COUNT_WORDS = re.compile(r"^(\d+) seconds? left$")
+# The digits: a button, which a click or Enter presses, named Countdown.
+DISPLAY_ROLE = "push button"
 # The strip's words on hover: the target, then the time left in its units.
 TIME_LEFT = re.compile(r"^(?P<target>.*)\n(?P<items>.*) left$")
 ITEM = re.compile(r"^(\d+) (day|hour|minute|second)s?$")
@@ -94,7 +96,7 @@ class AccessibilityTest(TamzoTestCase):
             if s.app.poll() is not None:
                 raise RuntimeError("tamzo exited with %s" % s.app.returncode)
             app = s.probe("tree", APP_NAME)
-            return app if app and find(app, "label", "Countdown") else None
+            return app if app and find(app, DISPLAY_ROLE, "Countdown") else None
 
         return poll(ready, timeout=60, interval=0.5, what="Tamzo on the AT-SPI bus")
 
@@ -103,7 +105,7 @@ class AccessibilityTest(TamzoTestCase):
         pixels: (pixels before, words, pixels after)."""
         s = self.session
         before = s.read_count()
-        display = find(self.tree(), "label", "Countdown")
+        display = find(self.tree(), DISPLAY_ROLE, "Countdown")
         after = s.read_count()
         return before, display["text"], after
 
@@ -117,14 +119,16 @@ class AccessibilityTest(TamzoTestCase):
         window = find(app, "frame")
         self.assertIsNotNone(window, app)
         self.assertEqual(window["name"], "Tamzo")
-        display = find(window, "label", "Countdown")
+        display = find(window, DISPLAY_ROLE, "Countdown")
         self.assertIsNotNone(display, window)
         self.assertIn("read-only", display["states"])
-        for name in ("Minimise", "Close"):
+        for name in ("Countdown", "Minimise", "Close"):
             button = find(window, "push button", name)
             self.assertIsNotNone(button, "no button %r in %s" % (name, window))
             self.assertIn("Press", button["actions"])
             self.assertIn("showing", button["states"])
+            # Reached by Tab.
+            self.assertIn("focusable", button["states"])
 
     def test_display_text_is_the_count(self):
         """The display's text read through AT-SPI is the count the cells show."""
@@ -178,7 +182,9 @@ class AccessibilityTest(TamzoTestCase):
             "\nfocus event: %s; count %d -> %d; %d events from Tamzo in all: %s"
             % (focus, start, last, len(events), sorted({e["type"] for e in events}))
         )
-        from_display = [e for e in events if e["role"] == "label" and e["name"] == "Countdown"]
+        from_display = [
+            e for e in events if e["role"] == DISPLAY_ROLE and e["name"] == "Countdown"
+        ]
         self.assertEqual(from_display, [])
         # The strip's description, the time left, is read on demand, never announced.
         self.assertEqual([e for e in events if "description" in e["type"]], [])
@@ -189,7 +195,7 @@ class AccessibilityTest(TamzoTestCase):
                 e
                 for e in events
                 if e["type"].startswith("object:text-changed")
-                and not (e["role"] == "text" and e["name"] in FIELD_NAMES)
+                and not (e["role"] == "spin button" and e["name"] in FIELD_NAMES)
             ],
             [],
         )
