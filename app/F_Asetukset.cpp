@@ -12,6 +12,12 @@
 #include "WindowPlace.h"
 #include "ui_F_Asetukset.h"
 
+#include "AccessibleFactory.h"
+#include "TellAccessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
 TForm_Asetukset *Form_Asetukset = nullptr;
 
 namespace
@@ -29,6 +35,41 @@ struct TargetField {
     const char *key;
     int DateTimeParts::*now;
 };
+// The dialog as assistive technology sees it: Qt's own view of a dialog, which can also
+// tell that it is not the active window (see TForm_Asetukset::showEvent).
+class TSettingsAccessible : public QAccessibleWidget
+{
+public:
+    explicit TSettingsAccessible(TForm_Asetukset *dialog)
+        : QAccessibleWidget(dialog, QAccessible::Dialog)
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        return m_tellingActivation ? QAccessible::Window : QAccessible::Dialog;
+    }
+
+    // Sends window:deactivate for the dialog, with its state as it is now. Qt's bridge to
+    // AT-SPI tells a change of the active state only of an interface whose role is
+    // Window, so for that moment the dialog answers that role; a screen reader has long
+    // taken its role as Dialog, and keeps it.
+    void tellInactive()
+    {
+        if (widget()->isActiveWindow())
+            return;
+        QAccessible::State changed;
+        changed.active = true;
+        m_tellingActivation = true;
+        QAccessibleStateChangeEvent told(widget(), changed);
+        tellAccessibility(told);
+        m_tellingActivation = false;
+    }
+
+private:
+    bool m_tellingActivation = false;
+};
+
 constexpr TargetField TargetFields[] = {
     {&Ui_TForm_Asetukset::Spin_Year, "Year", &DateTimeParts::year},
     {&Ui_TForm_Asetukset::Spin_Month, "Month", &DateTimeParts::month},
@@ -44,6 +85,7 @@ TForm_Asetukset::TForm_Asetukset(QWidget *parent)
       ui(new Ui::TForm_Asetukset())
 {
     Form_Asetukset = this;
+    installAccessibleFactory<TForm_Asetukset, TSettingsAccessible>();
     ui->setupUi(this);
     setFixedSize(size()); // the layout's
     setFontFace(this, QStringLiteral("Arial"), -12);
@@ -136,6 +178,21 @@ void TForm_Asetukset::keepValues()
 void TForm_Asetukset::FormDestroy()
 {
     writeSettings(settingsFile(), settingsToWrite());
+}
+
+void TForm_Asetukset::showEvent(QShowEvent *event)
+{
+    // Orca, handling a mouse press, takes whatever window is active by then for the one
+    // the press went to, without a word. If it handles the click on the digits only once
+    // this dialog is active, it has made the dialog its window in silence, and then takes
+    // the dialog's activation for old news: it would speak the first field without the
+    // dialog's title. Told first that the dialog is not (yet) active, it lets go of it
+    // there and announces the activation that follows. Where the press came in time, the
+    // dialog is not Orca's window and this changes nothing.
+    if (auto *dialog =
+            dynamic_cast<TSettingsAccessible *>(QAccessible::queryAccessibleInterface(this)))
+        dialog->tellInactive();
+    QDialog::showEvent(event);
 }
 
 void TForm_Asetukset::Btn_OkClick()

@@ -43,6 +43,9 @@ private:
 public slots:
     // No cancel: Esc and the window manager's close leave the dialog open.
     void reject() override {}
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 extern TForm_Asetukset *Form_Asetukset;

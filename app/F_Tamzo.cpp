@@ -76,6 +76,10 @@ TForm_Tamzo::TForm_Tamzo(QWidget *parent)
     // The strip sits on the desktop and is seldom the active window: its tooltip shows
     // all the same.
     setAttribute(Qt::WA_AlwaysShowToolTips);
+    // As the strip becomes active the keyboard focus is the strip's own, not its digits':
+    // a screen reader announces the strip and its time left, and Tab or Shift+Tab then
+    // moves among the digits and the two glyphs.
+    setFocus();
 
     connect(ui->ZeDigi, &TZeDigi::OnClick, this, &TForm_Tamzo::ZeDigiClick);
     connect(ui->Img_Pienennys, &TImage::OnClick, this, &TForm_Tamzo::Img_PienennysClick);

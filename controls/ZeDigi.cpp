@@ -3,27 +3,58 @@
 #include "AccessibleFactory.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <charconv>
 #include <cstring>
 
 namespace
 {
-// What assistive technology sees of the display: a label, named by its owner, whose
-// text is the count in words. The text is made when it is asked for; no event goes
-// out per tick, so a screen reader is never made to speak once a second.
+// What assistive technology sees of the display: a button, named by its owner, whose
+// text is the count in words, and whose description says the same for a screen reader
+// that announces the display as it takes the keyboard focus; its press action clicks it.
+// The words are made when they are asked for; no event goes out per tick, so a screen
+// reader is never made to speak once a second. Each character has its place on the
+// screen (the digits their cells, the other words the whole display), so that a screen
+// reader's review of the screen finds the words where the count is drawn.
 class TZeDigiAccessible : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
-    explicit TZeDigiAccessible(TZeDigi *digi) : QAccessibleWidget(digi, QAccessible::StaticText) {}
+    explicit TZeDigiAccessible(TZeDigi *digi) : QAccessibleWidget(digi, QAccessible::Button) {}
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
         if (type == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface *>(this);
         return QAccessibleWidget::interface_cast(type);
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName != pressAction()) {
+            QAccessibleWidget::doAction(actionName);
+            return;
+        }
+        // A press is a click, and no click reaches a window while a modal dialog of
+        // another window is open. The click comes once the request has its answer: what
+        // it opens may run a loop of its own.
+        const QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == widget()->window())
+            QMetaObject::invokeMethod(
+                widget(),
+                [digi = QPointer<TZeDigi>(static_cast<TZeDigi *>(widget()))] {
+                    if (digi)
+                        digi->click();
+                },
+                Qt::QueuedConnection);
     }
 
     QAccessible::State state() const override
@@ -33,7 +64,14 @@ public:
         return s;
     }
 
-    // The words are read only: no selection, no caret, no places on the screen.
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description)
+            return words();
+        return QAccessibleWidget::text(t);
+    }
+
+    // The words are read only: no selection, no caret.
     QString text(int startOffset, int endOffset) const override
     {
         return words().mid(startOffset, endOffset - startOffset);
@@ -49,8 +87,17 @@ public:
     void setSelection(int, int, int) override {}
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint &) const override { return -1; }
+    QRect characterRect(int offset) const override
+    {
+        const QRect place = digi()->spokenCharacterRect(offset);
+        if (place.isEmpty())
+            return {};
+        return QRect(digi()->mapToGlobal(place.topLeft()), place.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return digi()->spokenOffsetAt(digi()->mapFromGlobal(point));
+    }
     void scrollToSubstring(int, int) override {}
     QString attributes(int, int *startOffset, int *endOffset) const override
     {
@@ -59,11 +106,9 @@ public:
         return {};
     }
 
-    // Both bases have a text(): keep the widget's (name, description) beside this one.
-    using QAccessibleWidget::text;
-
 private:
-    QString words() const { return TZeDigi::spokenText(static_cast<TZeDigi *>(widget())->Value()); }
+    const TZeDigi *digi() const { return static_cast<const TZeDigi *>(widget()); }
+    QString words() const { return TZeDigi::spokenText(digi()->Value()); }
 };
 } // namespace
 
@@ -106,6 +151,52 @@ QString TZeDigi::spokenText(int value)
     // plural forms.
     return shown == 1 ? QCoreApplication::translate("TZeDigi", "%n second left", nullptr, shown)
                       : QCoreApplication::translate("TZeDigi", "%n seconds left", nullptr, shown);
+}
+
+void TZeDigi::click()
+{
+    emit OnClick(this);
+}
+
+QString TZeDigi::shownNumber() const
+{
+    // The countdown never shows less than nothing: a negative value reads as 0.
+    return QString::number(qMax(0, m_value));
+}
+
+QRect TZeDigi::spokenCharacterRect(int offset) const
+{
+    const QString words = spokenText(m_value);
+    if (offset < 0 || offset >= words.size())
+        return {};
+    const QString number = shownNumber();
+    const int at = int(words.indexOf(number));
+    if (at < 0 || offset < at || offset >= at + number.size())
+        return rect();
+    const int cell = leadCells(int(number.size())) + offset - at;
+    if (cell >= m_digis)
+        return {};
+    return QRect(CellPitch * cell + 1, 1, CellWidth, CellHeight) & rect();
+}
+
+int TZeDigi::spokenOffsetAt(const QPoint &point) const
+{
+    if (!rect().contains(point))
+        return -1;
+    const QString words = spokenText(m_value);
+    const QString number = shownNumber();
+    const int at = int(words.indexOf(number));
+    if (at >= 0)
+        for (int i = at; i < at + number.size(); ++i)
+            if (spokenCharacterRect(i).contains(point))
+                return i;
+    // Off the digits: the first word around the number, before it or after it.
+    if (at != 0)
+        return 0;
+    int first = int(number.size());
+    while (first < words.size() && words.at(first).isSpace())
+        ++first;
+    return first < words.size() ? first : 0;
 }
 
 void TZeDigi::SliceGlyphs()
@@ -178,11 +269,16 @@ void TZeDigi::paintEvent(QPaintEvent *)
         m_composed.fill(-1);
     }
     composeBackBuffer();
-    QPainter(this).drawImage(0, 0, m_backBuffer);
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_backBuffer);
+    if (m_focusMark.shown(this))
+        TFocusMark::draw(painter, rect());
 }
 
 void TZeDigi::mousePressEvent(QMouseEvent *event)
 {
+    if (m_focusMark.pointerUsed(this))
+        update();
     if (m_click.press(event))
         event->accept();
 }
@@ -190,5 +286,35 @@ void TZeDigi::mousePressEvent(QMouseEvent *event)
 void TZeDigi::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_click.release(event, rect()))
-        emit OnClick(this);
+        click();
+}
+
+void TZeDigi::keyPressEvent(QKeyEvent *event)
+{
+    // Enter or Space does what a click does, once however long the key is held.
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TZeDigi::focusInEvent(QFocusEvent *event)
+{
+    // Drawn anew only where the mark comes or goes: a focus the mouse user never sees
+    // costs no paint.
+    if (m_focusMark.focusIn(this, event->reason()))
+        update();
+    QWidget::focusInEvent(event);
+}
+
+void TZeDigi::focusOutEvent(QFocusEvent *event)
+{
+    if (m_focusMark.focusOut())
+        update();
+    QWidget::focusOutEvent(event);
 }

@@ -1,8 +1,11 @@
 #pragma once
 // An LED counter: a whole number drawn as a row of seven-segment cells cut from a
-// digit strip. Cells left of the number show the unlit figure.
+// digit strip. Cells left of the number show the unlit figure. Where its owner lets it
+// take the keyboard focus, Enter or Space clicks it, and a focus brought by the keyboard
+// is marked (FocusMark.h).
 
 #include "ClickTracker.h"
+#include "FocusMark.h"
 
 #include <QImage>
 #include <QWidget>
@@ -32,12 +35,24 @@ public:
     int Digis() const { return m_digis; }
     void setDigis(int digis); // 0..255, as the cell count is a byte
 
+    // What a click does, without the mouse.
+    void click();
+
     // Width of a display with the given number of cells.
     static int widthFor(int digis) { return digis * CellPitch + 1; }
 
     // The count as a screen reader speaks it: "123 seconds left". It says what the
     // cells show, so a value below zero reads as 0.
     static QString spokenText(int value);
+    // Where the characters of spokenText(Value()) stand on the display, in its own
+    // coordinates: each digit of the number in the cell that shows it, the words around
+    // it, which the cells do not draw, on the whole display; an empty rectangle for an
+    // offset outside the words or a digit the cells cut off.
+    QRect spokenCharacterRect(int offset) const;
+    // The character of those words at a point of the display: the digit whose cell holds
+    // it, else the first character of the first word around the number; -1 off the
+    // display.
+    int spokenOffsetAt(const QPoint &point) const;
 
 signals:
     void OnClick(TZeDigi *sender);
@@ -46,8 +61,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // The number as the cells show it, and the first cell it takes.
+    QString shownNumber() const;
+    int leadCells(int digits) const { return qMax(0, m_digis - digits); }
+
     void SliceGlyphs();
     void composeBackBuffer();
     void copyGlyph(QRgb *buffer, qsizetype stride, int glyph, int left) const;
@@ -61,4 +83,5 @@ private:
     // mostly changes a cell or two, and only those are copied anew.
     std::array<qint8, 255> m_composed;
     TClickTracker m_click;
+    TFocusMark m_focusMark;
 };

@@ -10,8 +10,9 @@
 //    repeats after 400 ms, then every 100 ms.
 //  - typed characters other than digits, signs, the decimal separator and control
 //    characters (Enter excepted) are dropped with a beep.
-//  - the edit inside, which has the keyboard focus, tells assistive technology the
-//    field's name: the spin edit's accessible name, or its buddy label's text.
+//  - to assistive technology the edit inside, which has the keyboard focus, is a spin
+//    button with the field's name (the spin edit's accessible name, or its buddy
+//    label's text), its value and its range, and tells each change of its value.
 // The editor and its buttons are made when the field is first shown or asked for:
 // until then the text is kept here, and no font is loaded for a field nobody sees.
 
@@ -65,6 +66,7 @@ private:
     void layOut();
     void step(int delta);
     void clampOnExit();
+    void tellValue();
 
     QLineEdit *m_edit = nullptr;
     QToolButton *m_up = nullptr;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -114,6 +115,8 @@ void TImage::click()
 
 void TImage::mousePressEvent(QMouseEvent *event)
 {
+    if (m_focusMark.pointerUsed(this))
+        update();
     m_click.press(event);
     event->accept();
 }
@@ -122,4 +125,41 @@ void TImage::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_click.release(event, rect()))
         click();
+}
+
+void TImage::keyPressEvent(QKeyEvent *event)
+{
+    // Enter or Space does what a click does, once however long the key is held.
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+        return;
+    }
+    TPicture::keyPressEvent(event);
+}
+
+void TImage::focusInEvent(QFocusEvent *event)
+{
+    if (m_focusMark.focusIn(this, event->reason()))
+        update();
+    TPicture::focusInEvent(event);
+}
+
+void TImage::focusOutEvent(QFocusEvent *event)
+{
+    if (m_focusMark.focusOut())
+        update();
+    TPicture::focusOutEvent(event);
+}
+
+void TImage::paintEvent(QPaintEvent *event)
+{
+    TPicture::paintEvent(event);
+    if (m_focusMark.shown(this)) {
+        QPainter painter(this);
+        TFocusMark::draw(painter, rect());
+    }
 }

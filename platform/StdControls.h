@@ -2,6 +2,7 @@
 // Small standard controls the windows need and Qt does not have as such.
 
 #include "ClickTracker.h"
+#include "FocusMark.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -68,7 +69,8 @@ private:
 
 // An image view that reports a click: press and release of the left button on it.
 // To assistive technology it is a button, named by its accessible name, whose press
-// action clicks it.
+// action clicks it. Where its owner lets it take the keyboard focus, Enter or Space
+// clicks it, and a focus brought by the keyboard is marked (FocusMark.h).
 class TImage : public TPicture
 {
     Q_OBJECT
@@ -84,7 +86,12 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     TClickTracker m_click;
+    TFocusMark m_focusMark;
 };

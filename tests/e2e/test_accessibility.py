@@ -1,20 +1,10 @@
 """What a screen reader sees of Tamzo: the real program on Xvfb with openbox, a
 private D-Bus session bus and the AT-SPI bus of at-spi2-core, read and driven by a
-real AT-SPI client (atspi_probe.py, on libatspi).
-
-Accessibility is switched on as a screen reader does it: the client sets the
-IsEnabled property of org.a11y.Status on the session's org.a11y.Bus before the
-program starts. The bus launcher runs without an X display, so it leaves no
-AT_SPI_BUS property on the root window by which Qt would switch itself on anyway.
+real AT-SPI client (the harness's atspi_probe.py, on libatspi).
 """
 
 import datetime
-import json
-import os
 import re
-import select
-import signal
-import subprocess
 import time
 import unittest
 
@@ -24,23 +14,17 @@ from harness import (
     OK_BUTTON,
     SETTINGS_TITLE,
     TARGET_KEYS,
-    TamzoSession,
     TamzoTestCase,
-    end_process,
     local_fields,
     parse_ini,
     poll,
     settings_text,
 )
-from harness.bus import end_bus, start_session_bus
+from harness.atspi import APP_NAME, AccessibleSession, Listener
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-PROBE = os.path.join(HERE, "atspi_probe.py")
-# The Debian python, which has the GObject bindings that python3-pyatspi brings.
-SYSTEM_PYTHON = "/usr/bin/python3"
-BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-APP_NAME = "Tamzo"
 COUNT_WORDS = re.compile(r"^(\d+) seconds? left$")
+# The digits: a button, which a click or Enter presses, named Countdown.
+DISPLAY_ROLE = "push-button"
 # The strip's words on hover: the target, then the time left in its units.
 TIME_LEFT = re.compile(r"^(?P<target>.*)\n(?P<items>.*) left$")
 ITEM = re.compile(r"^(\d+) (day|hour|minute|second)s?$")
@@ -74,163 +58,6 @@ def seconds_in(words):
             return None
         total += int(unit.group(1)) * UNIT_SECONDS[unit.group(2)]
     return total
-
-
-def children_of(pid):
-    """The process ids whose parent is pid."""
-    try:
-        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
-            return [int(p) for p in f.read().split()]
-    except OSError:
-        return []
-
-
-def descendants(pid):
-    found = []
-    for child in children_of(pid):
-        found.append(child)
-        found.extend(descendants(child))
-    return found
-
-
-def end_pid(pid):
-    try:
-        os.kill(pid, signal.SIGTERM)
-    except ProcessLookupError:
-        pass
-
-
-def alive(pid):
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().split(") ", 1)[1][0] != "Z"
-    except OSError:
-        return False
-
-
-class AccessibleSession(TamzoSession):
-    """A TamzoSession with its own D-Bus session bus and AT-SPI bus, accessibility
-    switched on before the program starts."""
-
-    def _start_display(self):
-        super()._start_display()
-        self.dbus = self.bus_launcher = self.enabled = None
-        self.dbus, address = start_session_bus(self.folder, self._env)
-        self._env["DBUS_SESSION_BUS_ADDRESS"] = address
-        # No DISPLAY: the launcher then writes no AT_SPI_BUS atom, so it is the
-        # screen reader's switch that turns Qt's bridge on, nothing else.
-        launcher_env = dict(self._env, GSETTINGS_BACKEND="memory")
-        launcher_env.pop("DISPLAY", None)
-        with open(os.path.join(self.folder, "at-spi.log"), "wb") as log:
-            self.bus_launcher = subprocess.Popen(
-                [BUS_LAUNCHER, "--launch-immediately"],
-                stdout=subprocess.DEVNULL,
-                stderr=log,
-                env=launcher_env,
-            )
-        self.enabled = self.probe("enable")
-
-    def probe(self, *args, timeout=90):
-        env = dict(self._env)
-        env.pop("DISPLAY", None)
-        result = subprocess.run(
-            [SYSTEM_PYTHON, PROBE] + list(args),
-            env=env,
-            stdout=subprocess.PIPE,
-            stderr=subprocess.PIPE,
-            timeout=timeout,
-        )
-        if result.returncode != 0:
-            raise RuntimeError(
-                "atspi_probe %s failed (%d): %s"
-                % (" ".join(args), result.returncode, result.stderr.decode())
-            )
-        return json.loads(result.stdout.decode().strip().splitlines()[-1])
-
-    def stop(self):
-        # The program first, while its buses are still there; then the buses and
-        # what they started, the registry included, which leaves their tree.
-        end_process(self.app, timeout=10)
-        launcher, dbus = getattr(self, "bus_launcher", None), getattr(self, "dbus", None)
-        helpers = [pid for p in (launcher, dbus) if p is not None for pid in descendants(p.pid)]
-        registry = (getattr(self, "enabled", None) or {}).get("registry")
-        if registry and alive(registry):
-            helpers.append(registry)
-        end_process(launcher, timeout=10)
-        end_bus(dbus)
-        for pid in helpers:
-            end_pid(pid)
-        poll(lambda: not any(alive(p) for p in helpers), timeout=10, what="the bus helpers to end")
-        self.bus_launcher = self.dbus = None
-        super().stop()
-
-
-
-class Listener:
-    """atspi_probe.py listening to the program's events, one JSON line each."""
-
-    def __init__(self, session):
-        env = dict(session._env)
-        env.pop("DISPLAY", None)
-        self.proc = subprocess.Popen(
-            [SYSTEM_PYTHON, PROBE, "listen", APP_NAME],
-            stdin=subprocess.PIPE,
-            stdout=subprocess.PIPE,
-            stderr=subprocess.DEVNULL,
-            env=env,
-        )
-        self.events = []
-        self._pending = b""
-        if self._line(timeout=90) != "ready":
-            self.close()
-            raise RuntimeError("the AT-SPI listener did not start")
-
-    def _line(self, timeout):
-        """The next line the listener prints, None at its end or after timeout s."""
-        deadline = time.monotonic() + timeout
-        fd = self.proc.stdout.fileno()
-        while b"\n" not in self._pending:
-            left = deadline - time.monotonic()
-            if left <= 0 or not select.select([fd], [], [], left)[0]:
-                return None
-            chunk = os.read(fd, 4096)
-            if not chunk:
-                return None
-            self._pending += chunk
-        line, self._pending = self._pending.split(b"\n", 1)
-        return line.decode().strip()
-
-    def wait(self, accept, what, timeout=60):
-        """Reads events until one is accepted; returns it."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            line = self._line(deadline - time.monotonic())
-            if line is None:
-                break
-            if line.startswith("{"):
-                event = json.loads(line)
-                self.events.append(event)
-                if accept(event):
-                    return event
-        raise AssertionError("no event for %s; seen: %s" % (what, self.events))
-
-    def close(self):
-        """Ends the listener; returns every event it saw."""
-        if not self.proc.stdin.closed:
-            self.proc.stdin.close()
-        while True:
-            line = self._line(timeout=60)
-            if line is None:
-                break
-            if line.startswith("{") and "listening" not in line:
-                self.events.append(json.loads(line))
-        try:
-            self.proc.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait(timeout=5)
-        self.proc.stdout.close()
-        return self.events
 
 
 def outline(node, depth=0):
@@ -269,7 +96,7 @@ class AccessibilityTest(TamzoTestCase):
             if s.app.poll() is not None:
                 raise RuntimeError("tamzo exited with %s" % s.app.returncode)
             app = s.probe("tree", APP_NAME)
-            return app if app and find(app, "label", "Countdown") else None
+            return app if app and find(app, DISPLAY_ROLE, "Countdown") else None
 
         return poll(ready, timeout=60, interval=0.5, what="Tamzo on the AT-SPI bus")
 
@@ -278,7 +105,7 @@ class AccessibilityTest(TamzoTestCase):
         pixels: (pixels before, words, pixels after)."""
         s = self.session
         before = s.read_count()
-        display = find(self.tree(), "label", "Countdown")
+        display = find(self.tree(), DISPLAY_ROLE, "Countdown")
         after = s.read_count()
         return before, display["text"], after
 
@@ -292,14 +119,16 @@ class AccessibilityTest(TamzoTestCase):
         window = find(app, "frame")
         self.assertIsNotNone(window, app)
         self.assertEqual(window["name"], "Tamzo")
-        display = find(window, "label", "Countdown")
+        display = find(window, DISPLAY_ROLE, "Countdown")
         self.assertIsNotNone(display, window)
         self.assertIn("read-only", display["states"])
-        for name in ("Minimise", "Close"):
+        for name in ("Countdown", "Minimise", "Close"):
             button = find(window, "push-button", name)
             self.assertIsNotNone(button, "no button %r in %s" % (name, window))
             self.assertIn("Press", button["actions"])
             self.assertIn("showing", button["states"])
+            # Reached by Tab.
+            self.assertIn("focusable", button["states"])
 
     def test_display_text_is_the_count(self):
         """The display's text read through AT-SPI is the count the cells show."""
@@ -353,7 +182,9 @@ class AccessibilityTest(TamzoTestCase):
             "\nfocus event: %s; count %d -> %d; %d events from Tamzo in all: %s"
             % (focus, start, last, len(events), sorted({e["type"] for e in events}))
         )
-        from_display = [e for e in events if e["role"] == "label" and e["name"] == "Countdown"]
+        from_display = [
+            e for e in events if e["role"] == DISPLAY_ROLE and e["name"] == "Countdown"
+        ]
         self.assertEqual(from_display, [])
         # The strip's description, the time left, is read on demand, never announced.
         self.assertEqual([e for e in events if "description" in e["type"]], [])
@@ -364,7 +195,7 @@ class AccessibilityTest(TamzoTestCase):
                 e
                 for e in events
                 if e["type"].startswith("object:text-changed")
-                and not (e["role"] == "text" and e["name"] in FIELD_NAMES)
+                and not (e["role"] == "spin-button" and e["name"] in FIELD_NAMES)
             ],
             [],
         )

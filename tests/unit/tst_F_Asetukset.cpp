@@ -1,4 +1,5 @@
 // The settings dialog: the target built from its fields, and its creation.
+#include "AccessibleEvents.h"
 #include "DateTime.h"
 #include "F_Asetukset.h"
 #include "F_Tamzo.h"
@@ -169,7 +170,7 @@ private slots:
         QAccessibleInterface *focused =
             QAccessible::queryAccessibleInterface(QApplication::focusWidget());
         QVERIFY(focused);
-        QCOMPARE(focused->role(), QAccessible::EditableText);
+        QCOMPARE(focused->role(), QAccessible::SpinBox);
         QCOMPARE(focused->text(QAccessible::Name), name);
         QCOMPARE(focused->text(QAccessible::Value), spin->text());
         QAccessibleInterface *whole = QAccessible::queryAccessibleInterface(spin);
@@ -180,6 +181,26 @@ private slots:
         for (const auto &relation : whole->relations(QAccessible::Label))
             labels << relation.first->text(QAccessible::Name);
         QVERIFY2(labels.contains(name), qPrintable(labels.join(", ")));
+        Form_Asetukset->accept();
+    }
+
+    // As it shows, before it is active, the dialog tells that it is not the active window:
+    // an event Qt's bridge passes on as window:deactivate only for the role Window, which
+    // the dialog takes for that moment alone. Then it becomes active as ever, a dialog.
+    void tellsItIsNotActiveAsItShows()
+    {
+        AccessibleEvents events;
+        Form_Asetukset->show();
+        QVERIFY(QTest::qWaitForWindowActive(Form_Asetukset));
+        const QList<AccessibleEvents::Seen> told =
+            events.about(Form_Asetukset, QAccessible::StateChanged);
+        QVERIFY(!told.isEmpty());
+        QVERIFY(told.first().changed.active);
+        QCOMPARE(told.first().role, QAccessible::Window);
+        QVERIFY(!told.first().active);
+        QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(Form_Asetukset);
+        QCOMPARE(dialog->role(), QAccessible::Dialog);
+        QVERIFY(dialog->state().active);
         Form_Asetukset->accept();
     }
 };

@@ -241,7 +241,7 @@ private slots:
         QTest::newRow("window") << "TForm_Tamzo"
                                 << "Tamzo" << QAccessible::Window;
         QTest::newRow("display") << "ZeDigi"
-                                 << "Countdown" << QAccessible::StaticText;
+                                 << "Countdown" << QAccessible::Button;
         QTest::newRow("minimise glyph") << "Img_Pienennys"
                                         << "Minimise" << QAccessible::Button;
         QTest::newRow("close glyph") << "Img_Sulje"
@@ -265,6 +265,50 @@ private slots:
         QAccessibleInterface *window = QAccessible::queryAccessibleInterface(Form_Tamzo);
         QVERIFY(iface == window || window->indexOfChild(iface) >= 0 ||
                 window->indexOfChild(iface->parent()) >= 0);
+    }
+
+    // With the strip active the keyboard focus is the strip's own; Tab and Shift+Tab walk
+    // the digits and the two glyphs, round and round, and Enter on the digits opens the
+    // settings dialog as a click does.
+    void keyboardWalksTheStrip_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QStringList>("walk");
+        QTest::newRow("Tab") << int(Qt::NoModifier)
+                             << QStringList{"ZeDigi", "Img_Pienennys", "Img_Sulje", "ZeDigi"};
+        QTest::newRow("Shift+Tab") << int(Qt::ShiftModifier)
+                                   << QStringList{"Img_Sulje", "Img_Pienennys", "ZeDigi",
+                                                  "Img_Sulje"};
+    }
+    void keyboardWalksTheStrip()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(QStringList, walk);
+        // The window's own focus, as it has it when it becomes active (the offscreen
+        // platform activates windows as it pleases: the keys go straight to the widget).
+        Form_Tamzo->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form_Tamzo));
+        Form_Tamzo->setFocus();
+        QCOMPARE(Form_Tamzo->focusWidget(), Form_Tamzo);
+        for (const QString &next : walk) {
+            QTest::keyClick(Form_Tamzo->focusWidget(), Qt::Key_Tab,
+                            Qt::KeyboardModifiers(modifiers));
+            QVERIFY(Form_Tamzo->focusWidget());
+            QCOMPARE(Form_Tamzo->focusWidget()->objectName(), next);
+        }
+    }
+
+    void enterOnTheDigitsOpensTheSettings()
+    {
+        Form_Tamzo->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form_Tamzo));
+        bool opened = false;
+        QTimer::singleShot(0, Form_Asetukset, [&] {
+            opened = Form_Asetukset->isVisible();
+            Form_Asetukset->accept();
+        });
+        QTest::keyClick(Form_Tamzo->ui->ZeDigi, Qt::Key_Return);
+        QVERIFY(opened);
     }
 
     void displayReadsTheTick()

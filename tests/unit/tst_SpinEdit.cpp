@@ -1,4 +1,5 @@
 // The numeric spin edit, driven through real key and mouse events.
+#include "AccessibleEvents.h"
 #include "SpinEdit.h"
 #include "StandInServices.h"
 
@@ -248,9 +249,133 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&group));
         QAccessibleInterface *edit = QAccessible::queryAccessibleInterface(spin->lineEdit());
         QVERIFY(edit);
-        QCOMPARE(edit->role(), QAccessible::EditableText);
+        QCOMPARE(edit->role(), QAccessible::SpinBox);
         QCOMPARE(edit->text(QAccessible::Name), name);
         QCOMPARE(QAccessible::queryAccessibleInterface(spin)->text(QAccessible::Name), name);
+    }
+
+    // The edit, which has the focus, is a spin button: the value as the field reads it,
+    // its range, and the field's whole text, as one run of attributes.
+    void fieldIsASpinButton_data()
+    {
+        QTest::addColumn<int>("min");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<int>("maxLength");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");
+        QTest::newRow("a day") << 1 << 31 << 2 << "18" << 18;
+        QTest::newRow("a year, four characters") << 2026 << 2076 << 4 << "2026" << 2026;
+        QTest::newRow("beyond the range, read as typed") << 1 << 31 << 2 << "45" << 45;
+        QTest::newRow("empty, read as the minimum") << 0 << 59 << 2 << "" << 0;
+    }
+    void fieldIsASpinButton()
+    {
+        QFETCH(int, min);
+        QFETCH(int, max);
+        QFETCH(int, maxLength);
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        Fixture f(min, max, maxLength);
+        f.spin->lineEdit()->setText(text);
+        f.spin->lineEdit()->selectAll();
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(f.spin->lineEdit());
+        QVERIFY(field);
+        QCOMPARE(field->role(), QAccessible::SpinBox);
+        QVERIFY(field->state().editable);
+        QVERIFY(field->state().focused);
+
+        QAccessibleValueInterface *values = field->valueInterface();
+        QVERIFY(values);
+        QCOMPARE(values->currentValue().toInt(), value);
+        QCOMPARE(values->minimumValue().toInt(), min);
+        QCOMPARE(values->maximumValue().toInt(), max);
+        QCOMPARE(values->minimumStepSize().toInt(), 1);
+
+        QAccessibleTextInterface *chars = field->textInterface();
+        QVERIFY(chars);
+        QVERIFY(field->editableTextInterface());
+        const int count = int(text.size());
+        QCOMPARE(chars->characterCount(), count);
+        QCOMPARE(chars->text(0, count), text);
+        int start = -1;
+        int end = -1;
+        chars->selection(0, &start, &end);
+        QCOMPARE(chars->text(start, end), text);
+        const QRect edit(f.spin->lineEdit()->mapToGlobal(QPoint(0, 0)),
+                         f.spin->lineEdit()->size());
+        int left = edit.left();
+        for (int i = 0; i < count; ++i) {
+            chars->attributes(i, &start, &end);
+            QCOMPARE(start, 0);
+            QCOMPARE(end, count);
+            const QRect place = chars->characterRect(i);
+            QVERIFY(!place.isEmpty());
+            QVERIFY(edit.contains(place));
+            QVERIFY(place.left() >= left); // left to right, none over another
+            left = place.right() + 1;
+            QCOMPARE(chars->offsetAtPoint(place.center()), i);
+        }
+        QCOMPARE(chars->characterRect(count), QRect());
+    }
+
+    // Each change of the value is told as the value the field then reads: by the keys,
+    // by the arrows, by typing.
+    void valueChangesAreTold_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QList<int>>("told");
+        QTest::newRow("Up key") << "Up" << QList<int>{19};
+        QTest::newRow("Down key") << "Down" << QList<int>{17};
+        QTest::newRow("up arrow") << "up arrow" << QList<int>{19};
+        QTest::newRow("down arrow") << "down arrow" << QList<int>{17};
+        QTest::newRow("typing over the value") << "type 25" << QList<int>{2, 25};
+        QTest::newRow("Backspace") << "Backspace" << QList<int>{1};
+    }
+    void valueChangesAreTold()
+    {
+        QFETCH(QString, how);
+        QFETCH(QList<int>, told);
+        Fixture f(1, 31, 2);
+        f.spin->setValue(18);
+        f.spin->lineEdit()->end(false);
+        AccessibleEvents events;
+        QLineEdit *edit = f.spin->lineEdit();
+        if (how == "Up")
+            QTest::keyClick(edit, Qt::Key_Up);
+        else if (how == "Down")
+            QTest::keyClick(edit, Qt::Key_Down);
+        else if (how == "up arrow")
+            QTest::mouseClick(f.spin->upButton(), Qt::LeftButton);
+        else if (how == "down arrow")
+            QTest::mouseClick(f.spin->downButton(), Qt::LeftButton);
+        else if (how == "Backspace")
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            f.type(how.mid(5));
+        QList<int> values;
+        for (const AccessibleEvents::Seen &s : events.about(edit, QAccessible::ValueChanged)) {
+            QCOMPARE(s.role, QAccessible::SpinBox);
+            values << s.value.toInt();
+        }
+        QCOMPARE(values, told);
+        QCOMPARE(values.last(), f.spin->Value());
+    }
+
+    // The arrows are left out: the spin edit holds its field alone.
+    void spinHoldsTheFieldAlone()
+    {
+        Fixture f(1, 31, 2);
+        QAccessibleInterface *spin = QAccessible::queryAccessibleInterface(f.spin);
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(f.spin->lineEdit());
+        QCOMPARE(spin->childCount(), 1);
+        QCOMPARE(spin->child(0), field);
+        QCOMPARE(spin->indexOfChild(field), 0);
+        QCOMPARE(field->parent(), spin);
+        QCOMPARE(spin->indexOfChild(QAccessible::queryAccessibleInterface(f.spin->upButton())), -1);
+        const QPoint onField = field->rect().center();
+        QCOMPARE(spin->childAt(onField.x(), onField.y()), field);
+        const QPoint onArrow = f.spin->upButton()->mapToGlobal(f.spin->upButton()->rect().center());
+        QCOMPARE(spin->childAt(onArrow.x(), onArrow.y()), nullptr);
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,6 +25,11 @@ private slots:
         QTest::newRow("press action") << "press action" << 1;
         QTest::newRow("press action under a modal dialog") << "press action, modal" << 0;
         QTest::newRow("focus action") << "focus action" << 0;
+        // Where its owner lets it take the focus: Enter or Space, once per press.
+        QTest::newRow("Enter") << "key Enter" << 1;
+        QTest::newRow("Space") << "key Space" << 1;
+        QTest::newRow("Enter held: the repeats") << "key Enter repeated" << 0;
+        QTest::newRow("a letter") << "key A" << 0;
     }
     void imageClick()
     {
@@ -56,6 +62,19 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             QCOMPARE(QApplication::activeModalWidget(), &dialog);
             actions->doAction(QAccessibleActionInterface::pressAction());
+        } else if (how.startsWith("key ")) {
+            image->setFocusPolicy(Qt::TabFocus);
+            parent.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&parent));
+            image->clearFocus();
+            image->setFocus(Qt::TabFocusReason);
+            QVERIFY(image->hasFocus());
+            const int key = how.contains("Enter") ? Qt::Key_Return
+                            : how.contains("Space") ? Qt::Key_Space
+                                                    : Qt::Key_A;
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(),
+                            how.endsWith("repeated"));
+            QApplication::sendEvent(image, &press);
         } else {
             actions->doAction(QAccessibleActionInterface::setFocusAction());
         }
@@ -80,6 +99,46 @@ private slots:
         QLabel picture(&parent);
         picture.setPixmap(QPixmap(8, 8));
         QCOMPARE(QAccessible::queryAccessibleInterface(&picture)->role(), QAccessible::Graphic);
+    }
+
+    // A focus the keyboard brought is marked by a white frame along the image's edge; one
+    // given as the window becomes active leaves the picture as a mouse user sees it.
+    void imageFocusMark_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("Tab") << int(Qt::TabFocusReason) << true;
+        QTest::newRow("window activated") << int(Qt::ActiveWindowFocusReason) << false;
+    }
+    void imageFocusMark()
+    {
+        QFETCH(int, reason);
+        QFETCH(bool, marked);
+        QWidget parent;
+        parent.resize(40, 20);
+        auto *image = new TImage(&parent);
+        image->setGeometry(4, 4, 8, 8);
+        image->setFocusPolicy(Qt::TabFocus);
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(qRgb(156, 99, 49));
+        image->setPixmap(QPixmap::fromImage(picture));
+        parent.show();
+        parent.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&parent));
+        const auto look = [image] {
+            return image->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        image->clearFocus(); // it may have taken the focus as its window became active
+        QCOMPARE(look(), picture);
+        image->setFocus(Qt::FocusReason(reason));
+        QImage want = picture;
+        if (marked)
+            for (int i = 0; i < 8; ++i)
+                for (const QPoint p : {QPoint(i, 0), QPoint(i, 7), QPoint(0, i), QPoint(7, i)})
+                    want.setPixel(p, qRgb(255, 255, 255));
+        QCOMPARE(look(), want);
+        image->clearFocus();
+        QCOMPARE(look(), picture);
     }
 
     void labelSizing_data()

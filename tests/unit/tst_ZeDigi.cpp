@@ -5,7 +5,10 @@
 #include "ZeDigi.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace
@@ -36,6 +39,26 @@ QImage expected(const QList<int> &cells)
             for (int x = 9 * k + 1; x <= 9 * k + 8; ++x)
                 img.setPixel(x, y, cellColour(cells[k]));
     return img;
+}
+
+// The same with the focus mark: a white one-pixel frame along the display's edge.
+QImage withFocusMark(QImage img)
+{
+    for (int x = 0; x < img.width(); ++x) {
+        img.setPixel(x, 0, qRgb(255, 255, 255));
+        img.setPixel(x, img.height() - 1, qRgb(255, 255, 255));
+    }
+    for (int y = 0; y < img.height(); ++y) {
+        img.setPixel(0, y, qRgb(255, 255, 255));
+        img.setPixel(img.width() - 1, y, qRgb(255, 255, 255));
+    }
+    return img;
+}
+
+// Where a cell of a display lies, in the display's coordinates.
+QRect cellPlace(int cell)
+{
+    return QRect(9 * cell + 1, 1, 8, 12);
 }
 
 } // namespace
@@ -244,8 +267,11 @@ private slots:
 
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(d);
         QVERIFY(iface);
-        QCOMPARE(iface->role(), QAccessible::StaticText);
+        // A button, which a click (or Enter) presses; announced as it takes the focus with
+        // its name, its role and the count as its description.
+        QCOMPARE(iface->role(), QAccessible::Button);
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Countdown"));
+        QCOMPARE(iface->text(QAccessible::Description), words);
         QVERIFY(iface->state().readOnly);
         QAccessibleTextInterface *text = iface->textInterface();
         QVERIFY(text);
@@ -272,6 +298,150 @@ private slots:
             d->setValue(value);
             QCOMPARE(text->text(0, text->characterCount()), words);
         }
+    }
+
+    // Each character of the words has its place on the screen: a digit the cell that
+    // shows it, the words around the number the whole display; a point of the display
+    // gives back the digit drawn there, or the first word around the number.
+    void characterPlaces_data()
+    {
+        QTest::addColumn<int>("digis");
+        QTest::addColumn<int>("value");
+        // Per character of the words: the cell it stands in, -1 for the whole display,
+        // -2 for none (a digit the cells cut off).
+        QTest::addColumn<QList<int>>("places");
+        QTest::addColumn<int>("offOffset"); // the offset a point off the digits reads
+        const QList<int> words = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+        QTest::newRow("123 in 12 cells") << 12 << 123 << QList<int>{9, 10, 11} + words << 4;
+        QTest::newRow("1 in 12 cells, singular")
+            << 12 << 1 << QList<int>{11} + words.mid(1) << 2;
+        QTest::newRow("12345 fills 5 cells") << 5 << 12345 << QList<int>{0, 1, 2, 3, 4} + words
+                                             << 6;
+        QTest::newRow("123456 in 5 cells: the 6 is cut off")
+            << 5 << 123456 << QList<int>{0, 1, 2, 3, 4, -2} + words << 7;
+        QTest::newRow("negative reads as the 0 shown") << 3 << -42 << QList<int>{2} + words << 2;
+    }
+    void characterPlaces()
+    {
+        QFETCH(int, digis);
+        QFETCH(int, value);
+        QFETCH(QList<int>, places);
+        QFETCH(int, offOffset);
+        QWidget parent;
+        parent.resize(200, 40);
+        auto *d = new TZeDigi(&parent);
+        d->move(7, 9);
+        d->setDigiBitmap(flatStrip());
+        d->setDigis(digis);
+        d->setValue(value);
+        QVERIFY(showSettled(parent));
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(d)->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), int(places.size()));
+        const QRect display(d->mapToGlobal(QPoint(0, 0)), QSize(9 * digis + 1, 14));
+        for (int i = 0; i < places.size(); ++i) {
+            const QRect want = places[i] == -2   ? QRect()
+                               : places[i] == -1 ? display
+                                                 : cellPlace(places[i]).translated(display.topLeft());
+            const QRect got = text->characterRect(i);
+            QVERIFY2(got == want, qPrintable(QStringLiteral("offset %1: %2,%3 %4x%5")
+                                                 .arg(i)
+                                                 .arg(got.x())
+                                                 .arg(got.y())
+                                                 .arg(got.width())
+                                                 .arg(got.height())));
+            QVERIFY(got.isEmpty() || display.contains(got));
+            if (places[i] >= 0)
+                QCOMPARE(text->offsetAtPoint(got.center()), i);
+        }
+        QCOMPARE(text->characterRect(-1), QRect());
+        QCOMPARE(text->characterRect(int(places.size())), QRect());
+        // The frame's corner lies on no digit; a point beside the display on none at all.
+        QCOMPARE(text->offsetAtPoint(display.topLeft()), offOffset);
+        QCOMPARE(text->offsetAtPoint(display.topLeft() - QPoint(1, 1)), -1);
+        // The text has no attributes: one run over all of it.
+        int start = -1;
+        int end = -1;
+        text->attributes(2, &start, &end);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, int(places.size()));
+    }
+
+    // Where its owner lets it take the focus, Enter or Space clicks it, once per press.
+    void keysClick_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("autoRepeat");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << false << 1;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false
+                                      << 1;
+        QTest::newRow("Space") << int(Qt::Key_Space) << 0 << false << 1;
+        QTest::newRow("Enter held: the repeats") << int(Qt::Key_Return) << 0 << true << 0;
+        QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false
+                                    << 0;
+        QTest::newRow("a letter") << int(Qt::Key_A) << 0 << false << 0;
+    }
+    void keysClick()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, autoRepeat);
+        QFETCH(int, clicks);
+        QWidget parent;
+        auto *d = new TZeDigi(&parent);
+        d->setFocusPolicy(Qt::TabFocus);
+        parent.show();
+        parent.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&parent));
+        d->clearFocus();
+        d->setFocus(Qt::TabFocusReason);
+        QVERIFY(d->hasFocus());
+        QSignalSpy spy(d, &TZeDigi::OnClick);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(),
+                        autoRepeat);
+        QApplication::sendEvent(d, &press);
+        QCOMPARE(spy.count(), clicks);
+    }
+
+    // The mark of a focus the keyboard brought: the display as ever, framed in white;
+    // a focus given any other way leaves it exactly as a mouse user sees it.
+    void focusMark_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("Tab") << int(Qt::TabFocusReason) << true;
+        QTest::newRow("Shift+Tab") << int(Qt::BacktabFocusReason) << true;
+        QTest::newRow("window activated") << int(Qt::ActiveWindowFocusReason) << false;
+        QTest::newRow("mouse") << int(Qt::MouseFocusReason) << false;
+    }
+    void focusMark()
+    {
+        QFETCH(int, reason);
+        QFETCH(bool, marked);
+        QWidget parent;
+        auto *d = new TZeDigi(&parent);
+        d->setFocusPolicy(Qt::TabFocus);
+        d->setDigiBitmap(flatStrip());
+        d->setDigis(4);
+        d->setValue(37);
+        parent.show();
+        parent.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&parent));
+        const QImage plain = expected({10, 10, 3, 7});
+        // The display may have taken the focus as its window became active: from none.
+        d->clearFocus();
+        QCOMPARE(shown(*d), plain);
+        d->setFocus(Qt::FocusReason(reason));
+        QVERIFY(d->hasFocus());
+        QCOMPARE(shown(*d), marked ? withFocusMark(plain) : plain);
+        // Gone with the focus, and with a press of the mouse.
+        d->clearFocus();
+        QCOMPARE(shown(*d), plain);
+        d->setFocus(Qt::FocusReason(reason));
+        QTest::mousePress(d, Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(shown(*d), plain);
     }
 };
 

@@ -10,6 +10,7 @@ JSON document on stdout.
   press APP NAME  do the press action of the button named NAME in APP
   listen APP      print each object, window and focus event of APP as a line of
                   JSON until stdin closes; "ready" on a line of its own first
+  buttons         the same for the mouse buttons' events the registry sends
 """
 
 import json
@@ -185,8 +186,21 @@ def listen(app_name):
             return  # an object that went away meanwhile
         print(json.dumps(seen), flush=True)
 
+    return listen_for(on_event, ("object:", "window:", "focus:"))
+
+
+def buttons():
+    def on_event(event):
+        print(json.dumps({"type": event.type, "x": event.detail1, "y": event.detail2}),
+              flush=True)
+
+    return listen_for(on_event, ("mouse:button",))
+
+
+def listen_for(on_event, kinds):
+    """Prints what on_event makes of each event of `kinds` until stdin closes."""
     listener = Atspi.EventListener.new(on_event)
-    for kind in ("object:", "window:", "focus:"):
+    for kind in kinds:
         listener.register(kind)
 
     def stdin_closed(*_):
@@ -208,7 +222,9 @@ def main(argv):
         result = enable()
     else:
         Atspi.init()
-        result = {"tree": tree, "press": press, "listen": listen}[command](*args)
+        result = {"tree": tree, "press": press, "listen": listen, "buttons": buttons}[command](
+            *args
+        )
     print(json.dumps(result), flush=True)
 
 
