@@ -8,6 +8,7 @@
 #include "FormsFixture.h"
 #include "IniFile.h"
 #include "Settings.h"
+#include "WindowPlace.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -72,10 +73,14 @@ private slots:
         createForms();
         Form_Tamzo->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form_Tamzo));
+        // Newer Qt hands a shown window's move to the platform, which tells it back
+        // later (pos() too): the strip judges by where the window stands, so that first.
         Form_Tamzo->move(1100, 700);
+        QTRY_COMPARE(windowPlace(Form_Tamzo), QPoint(1100, 700));
         Form_Tamzo->keepOnScreen();
-        QCOMPARE(Form_Tamzo->pos(), Start);
+        QTRY_COMPARE(Form_Tamzo->pos(), Start);
         Form_Tamzo->move(1000, 700);
+        QTRY_COMPARE(windowPlace(Form_Tamzo), QPoint(1000, 700));
         Form_Tamzo->keepOnScreen();
         QCOMPARE(Form_Tamzo->pos(), QPoint(1000, 700));
     }
