@@ -292,9 +292,7 @@ void TZeDigi::mouseReleaseEvent(QMouseEvent *event)
 void TZeDigi::keyPressEvent(QKeyEvent *event)
 {
     // Enter or Space does what a click does, once however long the key is held.
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
-        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (clicksByKey(event)) {
         if (!event->isAutoRepeat())
             click();
         event->accept();

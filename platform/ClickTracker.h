@@ -1,9 +1,19 @@
 #pragma once
 // A click as the program's controls take it: the left button pressed on the control
-// and released over it. Another button pressed meanwhile does not cancel it.
+// and released over it. Another button pressed meanwhile does not cancel it. From the
+// keyboard, Enter or Space with no modifier.
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRect>
+
+// Whether a key press does what a click does: Enter (either) or Space, unmodified.
+inline bool clicksByKey(const QKeyEvent *event)
+{
+    const int key = event->key();
+    return (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
 
 class TClickTracker
 {
