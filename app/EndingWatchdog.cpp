@@ -1,8 +1,7 @@
 #include "EndingWatchdog.h"
 
 #include "EndingSignals.h"
-#include "F_Asetukset.h"
-#include "F_Tamzo.h"
+#include "ExitWriter.h"
 #include "LockBudget.h"
 #include "Settings.h"
 
@@ -111,13 +110,6 @@ void watch(int fd)
 }
 } // namespace
 
-ExitRace &exitRace()
-{
-    // Never destroyed: the watchdog may still use it while the process's statics go.
-    static ExitRace *const race = new ExitRace;
-    return *race;
-}
-
 void startEndingWatchdog()
 {
     const int fd = endingSignalWatchFd();
@@ -133,17 +125,6 @@ int waitLeftSinceSignal(int ms)
     if (at == 0)
         return ms;
     return int(fromSignal(Clock::time_point(Clock::duration(at)), ms).remainingTime());
-}
-
-bool runBatchOf(const QObject *form, RunBatch &batch)
-{
-    if (form && form == Form_Asetukset)
-        batch = RunBatch::Dialog;
-    else if (form && form == Form_Tamzo)
-        batch = RunBatch::Strip;
-    else
-        return false;
-    return true;
 }
 
 void writeClaim(const ExitRace::Claim &claim, QDeadlineTimer lockDeadline)

@@ -12,15 +12,10 @@
 
 #include "ExitRace.h"
 
-#include <QObject>
-
 constexpr int EarlyTakeover = 1000;
 constexpr int FinalTakeover = 4500;
 constexpr int WatchdogWriteEnd = 4800;
 constexpr int SignalEndStatus = 0;
-
-// The run's values and who writes them: one for the process.
-ExitRace &exitRace();
 
 // Starts the watchdog thread; right after catchEndingSignals(), before Qt starts.
 void startEndingWatchdog();
@@ -28,9 +23,6 @@ void startEndingWatchdog();
 // How long of `ms` is left when counted from the signal that ends the run; `ms` when no
 // signal has come. The exit's waits end with the watchdog's bound in mind.
 int waitLeftSinceSignal(int ms);
-
-// The batch a window writes; false for a window that writes nothing.
-bool runBatchOf(const QObject *form, RunBatch &batch);
 
 // Writes the batches `claim` holds with the file code the windows use, each failure told
 // on stderr; what the watchdog does before it ends the process.

@@ -1,18 +1,20 @@
 #include "Endings.h"
 
+#include "Application.h"
 #include "DisplayConnection.h"
 #include "EndingSignals.h"
 #include "EndingWatchdog.h"
-
-#include "F_Asetukset.h"
-#include "F_Tamzo.h"
+#include "Error.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QWidget>
 
 #include <cstdlib>
+#include <optional>
 #include <poll.h>
 
 namespace
@@ -37,6 +39,8 @@ QList<LockStop> lockStops()
 bool loopEnded = false;
 // Set by a signal during the exit: nobody is there to answer its error boxes.
 bool unattended = false;
+// The window whose closing ends the run.
+QPointer<QWidget> strip;
 
 // Our dialogs ignore close(), having no close box; hiding a modal window ends its loop,
 // and the loops unwind once control gets back to them.
@@ -77,13 +81,34 @@ public:
 };
 } // namespace
 
+void writeWindowSettings(TExitWriter *writer, bool showError)
+{
+    if (!exitRace().beginWrite(writer->batch())) {
+        yieldToWatchdog();
+        return;
+    }
+    std::optional<Error> failure;
+    try {
+        writer->FormDestroy();
+    } catch (const std::exception &e) {
+        failure.emplace(e.what());
+    }
+    // A failed write stays due: a later signal's watchdog tries it again.
+    exitRace().endWrite(writer->batch(), !failure);
+    if (!failure)
+        return;
+    if (showError && !exitUnattended())
+        handleException(*failure);
+    else
+        tellUnwritten(*failure);
+}
+
 void saveSettingsSilently(LockBudget &budget)
 {
     const LockBudgetScope scope(budget);
-    // The order of the normal exit: the settings dialog, then the strip. No box: there
-    // is no display to show it on, or no one to answer it.
-    writeWindowSettings(Form_Asetukset, false);
-    writeWindowSettings(Form_Tamzo, false);
+    // No box: there is no display to show it on, or no one to answer it.
+    for (TExitWriter *writer : exitWriters())
+        writeWindowSettings(writer, false);
 }
 
 LockBudget startLockBudget()
@@ -109,10 +134,10 @@ LockBudget sessionSaveLockBudget()
 
 void endRun()
 {
-    if (loopEnded || !Form_Tamzo)
+    if (loopEnded || !strip)
         return;
     hideModalWindows();
-    Form_Tamzo->close();
+    strip->close();
 }
 
 bool exitUnattended()
@@ -120,8 +145,9 @@ bool exitUnattended()
     return unattended;
 }
 
-void installEndings()
+void installEndings(QWidget *stripWindow)
 {
+    strip = stripWindow;
     // A signal that came before there was a loop waits in the pipe and ends the run as
     // soon as the loop starts.
     if (endingSignalFd() >= 0) {

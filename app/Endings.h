@@ -17,15 +17,14 @@
 // The signals themselves are caught from the start of main() (EndingSignals.h); this
 // acts on them once the loop runs.
 
-#include "Application.h"
-#include "EndingWatchdog.h"
-#include "Error.h"
+#include "ExitWriter.h"
 #include "LockBudget.h"
 
-#include <optional>
+class QWidget;
 
-// Call once the windows exist and before the event loop runs.
-void installEndings();
+// Call once the windows exist and before the event loop runs. Closing `strip` ends the
+// run.
+void installEndings(QWidget *strip);
 
 // True once a signal has begun the exit or come during it: its errors are not shown.
 bool exitUnattended();
@@ -34,39 +33,15 @@ bool exitUnattended();
 // stays. An error is shown in the standard box when `showError` and the exit is attended.
 // An error not shown is told on stderr. The write is the exit's, not the watchdog's: once
 // the watchdog has taken the exit over, the caller waits here for the process to end.
-template <typename Form> void writeWindowSettings(Form *form, bool showError)
-{
-    if (!form)
-        return;
-    RunBatch batch = RunBatch::Dialog;
-    const bool counted = runBatchOf(form, batch);
-    if (counted && !exitRace().beginWrite(batch)) {
-        yieldToWatchdog();
-        return;
-    }
-    std::optional<Error> failure;
-    try {
-        form->FormDestroy();
-    } catch (const std::exception &e) {
-        failure.emplace(e.what());
-    }
-    // A failed write stays due: a later signal's watchdog tries it again.
-    if (counted)
-        exitRace().endWrite(batch, !failure);
-    if (!failure)
-        return;
-    if (showError && !exitUnattended())
-        handleException(*failure);
-    else
-        tellUnwritten(*failure);
-}
+void writeWindowSettings(TExitWriter *writer, bool showError);
 
 // Closes the open dialogs and the strip, as the signals do; nothing once the strip is
 // gone.
 void endRun();
 
-// Writes what the windows still alive hold, silently, waiting for the settings file's
-// lock no longer than `budget` allows. What the session save and the exit hook do.
+// Writes what the windows still alive hold, in their order, silently, waiting for the
+// settings file's lock no longer than `budget` allows. What the session save and the exit
+// hook do.
 void saveSettingsSilently(LockBudget &budget);
 
 // Whoever else holds the settings file's lock (another program, a copy of ours that is

@@ -36,7 +36,11 @@ TForm_About::TForm_About(QWidget *parent)
     FormCreate();
 }
 
-TForm_About::~TForm_About() = default;
+TForm_About::~TForm_About()
+{
+    if (Form_About == this)
+        Form_About = nullptr;
+}
 
 void TForm_About::FormCreate()
 {

@@ -1,11 +1,9 @@
 #include "F_Asetukset.h"
 
 #include "Beep.h"
-#include "EndingWatchdog.h"
 #include "F_About.h"
 #include "F_Tamzo.h"
 #include "FontHeight.h"
-#include "Forms.h"
 #include "IniFile.h"
 #include "ScaleFormFonts.h"
 #include "Settings.h"
@@ -82,7 +80,7 @@ constexpr TargetField TargetFields[] = {
 
 TForm_Asetukset::TForm_Asetukset(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      ui(new Ui::TForm_Asetukset())
+      TExitWriter(RunBatch::Dialog), ui(new Ui::TForm_Asetukset())
 {
     Form_Asetukset = this;
     installAccessibleFactory<TForm_Asetukset, TSettingsAccessible>();
@@ -95,13 +93,24 @@ TForm_Asetukset::TForm_Asetukset(QWidget *parent)
     ui->Spin_Day->setFocus();
     // What the exit would write, kept as it changes for an exit without the event loop.
     for (const TargetField &f : TargetFields)
-        connect(ui.get()->*f.spin, &TSpinEdit::TextChanged, this, &TForm_Asetukset::keepValues);
-    connect(ui->CheckBox_Paalla, &QCheckBox::toggled, this, &TForm_Asetukset::keepValues);
+        connect(ui.get()->*f.spin, &TSpinEdit::TextChanged, this, [this] { keepValues(); });
+    connect(ui->CheckBox_Paalla, &QCheckBox::toggled, this, [this] { keepValues(); });
     FormCreate();
     keepValues();
 }
 
-TForm_Asetukset::~TForm_Asetukset() = default;
+TForm_Asetukset::~TForm_Asetukset()
+{
+    if (Form_Asetukset == this)
+        Form_Asetukset = nullptr;
+}
+
+TForm_About *aboutForm()
+{
+    if (!Form_About)
+        new TForm_About(Form_Asetukset);
+    return Form_About;
+}
 
 TDateTime TForm_Asetukset::TargetDateTime()
 {
@@ -168,16 +177,6 @@ QList<IniEntry> TForm_Asetukset::settingsToWrite() const
     entries.append({SettingsSection, QStringLiteral("OnTop"),
                     ui->CheckBox_Paalla->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
     return entries;
-}
-
-void TForm_Asetukset::keepValues()
-{
-    exitRace().keep(RunBatch::Dialog, settingsToWrite());
-}
-
-void TForm_Asetukset::FormDestroy()
-{
-    writeSettings(settingsFile(), settingsToWrite());
 }
 
 void TForm_Asetukset::showEvent(QShowEvent *event)

@@ -3,7 +3,7 @@
 // fields are the only copy of the target; the strip reads them on every tick.
 
 #include "DateTime.h"
-#include "IniFile.h"
+#include "ExitWriter.h"
 
 #include <QDialog>
 #include <memory>
@@ -13,7 +13,9 @@ namespace Ui
 class TForm_Asetukset;
 }
 
-class TForm_Asetukset : public QDialog
+class TForm_About;
+
+class TForm_Asetukset : public QDialog, public TExitWriter
 {
     Q_OBJECT
 public:
@@ -25,18 +27,15 @@ public:
     // who read the target between the ticks (the tooltip, the moment's timer).
     TDateTime targetWithoutBeep() const;
     void FormCreate();
-    void FormDestroy();
     // The keys FormDestroy() writes, with their values now, in its order (as
     // TIniFile::WriteInteger and WriteBool put them).
-    QList<IniEntry> settingsToWrite() const;
+    QList<IniEntry> settingsToWrite() const override;
     void Btn_OkClick();
     void Btn_TietojaClick();
 
     std::unique_ptr<Ui::TForm_Asetukset> ui;
 
 private:
-    // Gives the exit's watchdog the values as they are now.
-    void keepValues();
     // possible, when given, is set false where the fields form no date or time.
     TDateTime targetFromFields(bool *possible) const;
 
@@ -49,3 +48,8 @@ protected:
 };
 
 extern TForm_Asetukset *Form_Asetukset;
+
+// Form_About, the settings dialog's own, created the first time it is asked for: nothing
+// of it is needed before it is shown, and its pictures and fonts would cost memory and
+// start time.
+TForm_About *aboutForm();

@@ -3,7 +3,6 @@
 #include "AccessibleFactory.h"
 #include "Colors.h"
 #include "Countdown.h"
-#include "EndingWatchdog.h"
 #include "F_Asetukset.h"
 #include "FontHeight.h"
 #include "IniFile.h"
@@ -58,8 +57,8 @@ std::optional<TDateTime> targetBetweenTicks()
 } // namespace
 
 TForm_Tamzo::TForm_Tamzo(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(new Ui::TForm_Tamzo()),
-      m_drag(this), m_place(this), m_screens([this] { keepOnScreen(); }),
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), TExitWriter(RunBatch::Strip),
+      ui(new Ui::TForm_Tamzo()), m_drag(this), m_place(this), m_screens([this] { keepOnScreen(); }),
       m_endNotice(nowMSecsSinceEpoch(), targetBetweenTicks)
 {
     Form_Tamzo = this;
@@ -98,7 +97,11 @@ TForm_Tamzo::TForm_Tamzo(QWidget *parent)
     keepValues();
 }
 
-TForm_Tamzo::~TForm_Tamzo() = default;
+TForm_Tamzo::~TForm_Tamzo()
+{
+    if (Form_Tamzo == this)
+        Form_Tamzo = nullptr;
+}
 
 void TForm_Tamzo::FormCreate()
 {
@@ -142,16 +145,6 @@ QList<IniEntry> TForm_Tamzo::settingsToWrite() const
     const QPoint place = placeToKeep();
     return {{SettingsSection, QStringLiteral("Left"), QString::number(place.x())},
             {SettingsSection, QStringLiteral("Top"), QString::number(place.y())}};
-}
-
-void TForm_Tamzo::keepValues()
-{
-    exitRace().keep(RunBatch::Strip, settingsToWrite());
-}
-
-void TForm_Tamzo::FormDestroy()
-{
-    writeSettings(settingsFile(), settingsToWrite());
 }
 
 void TForm_Tamzo::Timer1Timer()

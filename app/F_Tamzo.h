@@ -2,7 +2,7 @@
 // The countdown strip: a borderless black window showing the seconds left.
 
 #include "EndNotice.h"
-#include "IniFile.h"
+#include "ExitWriter.h"
 #include "KeptPlace.h"
 #include "ScreenChanges.h"
 #include "WindowDrag.h"
@@ -17,7 +17,7 @@ namespace Ui
 class TForm_Tamzo;
 }
 
-class TForm_Tamzo : public QWidget
+class TForm_Tamzo : public QWidget, public TExitWriter
 {
     Q_OBJECT
 public:
@@ -25,9 +25,8 @@ public:
     ~TForm_Tamzo() override;
 
     void FormCreate();
-    void FormDestroy();
     // The keys FormDestroy() writes, with their values now, in its order.
-    QList<IniEntry> settingsToWrite() const;
+    QList<IniEntry> settingsToWrite() const override;
     void Timer1Timer();
     void ZeDigiClick();
     void Img_PienennysClick();
@@ -60,9 +59,6 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
-    // Gives the exit's watchdog the place as it is now.
-    void keepValues();
-
     TWindowDrag m_drag;
     TKeptPlace m_place;
     TScreenChanges m_screens;

@@ -1,6 +1,7 @@
 #include "Forms.h"
 
 #include "Endings.h"
+#include "ExitWriter.h"
 #include "F_About.h"
 #include "F_Asetukset.h"
 #include "F_Tamzo.h"
@@ -11,35 +12,25 @@ void createForms()
     new TForm_Asetukset(Form_Tamzo);
 }
 
-TForm_About *aboutForm()
-{
-    if (!Form_About)
-        new TForm_About(Form_Asetukset);
-    return Form_About;
-}
-
-namespace
-{
-template <typename Form> void destroyForm(Form *&form)
-{
-    if (!form)
-        return;
-    form->hide();
-    writeWindowSettings(form, true);
-    delete form;
-    form = nullptr;
-}
-} // namespace
-
 void destroyForms()
 {
     // The strip's tick reads the settings dialog, which goes first; an error box
     // shown during the exit runs events, so the timer must be still by then.
     if (Form_Tamzo)
         Form_Tamzo->Timer1.stop();
-    destroyForm(Form_About);
-    destroyForm(Form_Asetukset);
-    destroyForm(Form_Tamzo);
+    // The About dialog writes nothing. Each window clears its own pointer as it goes.
+    if (Form_About) {
+        Form_About->hide();
+        delete Form_About;
+    }
+    // A window is the child of the one that writes after it, so each goes before its
+    // parent.
+    for (TExitWriter *writer : exitWriters()) {
+        QWidget *window = dynamic_cast<QWidget *>(writer);
+        window->hide();
+        writeWindowSettings(writer, true);
+        delete window;
+    }
 }
 
 void discardForms()
@@ -47,7 +38,4 @@ void discardForms()
     delete Form_About;
     delete Form_Asetukset;
     delete Form_Tamzo;
-    Form_About = nullptr;
-    Form_Asetukset = nullptr;
-    Form_Tamzo = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "EndingSignals.h"
 #include "EndingWatchdog.h"
 #include "Endings.h"
+#include "ExitWriter.h"
 #include "F_Tamzo.h"
 #include "Forms.h"
 #include "LockBudget.h"
@@ -63,7 +64,7 @@ int main(int argc, char **argv)
     }
     // The settings are read: from now on the run's values may be written over the file.
     exitRace().arm(settingsFile());
-    installEndings();
+    installEndings(Form_Tamzo);
     Form_Tamzo->show();
     const int status = app.exec();
     {

@@ -23,6 +23,8 @@
 #include <condition_variable>
 #include <mutex>
 
+// The windows' batches, in the order every ending writes them: the settings dialog's,
+// then the strip's, as the windows are destroyed (the dialog is the strip's child).
 enum class RunBatch { Dialog = 0, Strip = 1 };
 constexpr int RunBatchCount = 2;
 

@@ -2,6 +2,7 @@
 // placement and its fonts.
 #include "Colors.h"
 #include "F_About.h"
+#include "F_Asetukset.h"
 #include "FontHeight.h"
 #include "Forms.h"
 #include "FormsFixture.h"
