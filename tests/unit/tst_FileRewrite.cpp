@@ -13,6 +13,7 @@
 #include "IniFile.h"
 #include "Numbers.h"
 
+#include "CaseFolder.h"
 #include "FileBytes.h"
 #include "FileMode.h"
 #include "FolderClosed.h"
@@ -52,23 +53,15 @@ class tst_FileRewrite : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir *m_dir = nullptr;
+    CaseFolder m_dir;
     QString path(const QString &name = QStringLiteral("TAMZO.CFG")) const
     {
-        return m_dir->filePath(name);
+        return m_dir.path(name);
     }
 
 private slots:
-    void init()
-    {
-        m_dir = new QTemporaryDir;
-        QVERIFY(m_dir->isValid());
-    }
-    void cleanup()
-    {
-        delete m_dir;
-        m_dir = nullptr;
-    }
+    void init() { QVERIFY(m_dir.make()); }
+    void cleanup() { m_dir.remove(); }
 
     void inPlaceWhereTheFolderCannotBeLocked_data()
     {
@@ -161,14 +154,14 @@ void tst_FileRewrite::readOnlyFileRefused()
     QVERIFY_THROWS_EXCEPTION(Error, ini.UpdateFile());
     QCOMPARE(readBytes(path()), before);
     QCOMPARE(modeOf(path()), mode_t(mode));
-    QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
+    QCOMPARE(tree(m_dir.root()), QStringList{"TAMZO.CFG"});
     // Reading is not affected.
     QCOMPARE(TIniFile(path()).ReadInteger("Tamzo", "Day", 0), 3);
 }
 
 void tst_FileRewrite::directoryAtPath()
 {
-    QVERIFY(QDir(m_dir->path()).mkdir("TAMZO.CFG"));
+    QVERIFY(QDir(m_dir.root()).mkdir("TAMZO.CFG"));
     QCOMPARE(iniFindString(path(), "Tamzo", "Day"), std::nullopt);
     QCOMPARE(TIniFile(path()).ReadInteger("Tamzo", "Day", 77), 77);
     QVERIFY(!iniWriteString(path(), "Tamzo", "Day", "5"));
@@ -176,7 +169,7 @@ void tst_FileRewrite::directoryAtPath()
     ini.WriteInteger("Tamzo", "Day", 5);
     QVERIFY_THROWS_EXCEPTION(Error, ini.UpdateFile());
     QVERIFY(QFileInfo(path()).isDir());
-    QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
+    QCOMPARE(tree(m_dir.root()), QStringList{"TAMZO.CFG"});
 }
 
 void tst_FileRewrite::symlinkTargetReplaced_data()
@@ -214,7 +207,7 @@ void tst_FileRewrite::symlinkTargetReplaced()
     QFETCH(bool, existing);
     QFETCH(QString, usedPath);
 
-    const QString root = m_dir->path();
+    const QString root = m_dir.root();
     for (const QString &folder : folders)
         QVERIFY(QDir(root).mkpath(folder));
     for (const QString &link : links) {
@@ -255,7 +248,7 @@ void tst_FileRewrite::symlinkLoopFails()
     QCOMPARE(::symlink("a", QFile::encodeName(path("b")).constData()), 0);
     QCOMPARE(iniReadString(path("a"), "Tamzo", "Day"), QString());
     QVERIFY(!iniWriteString(path("a"), "Tamzo", "Day", "5"));
-    QCOMPARE(tree(m_dir->path()), (QStringList{"a", "b"}));
+    QCOMPARE(tree(m_dir.root()), (QStringList{"a", "b"}));
 }
 
 void tst_FileRewrite::oversizedFileLeftAlone()
@@ -267,7 +260,7 @@ void tst_FileRewrite::oversizedFileLeftAlone()
     QCOMPARE(iniFindString(path(), "Tamzo", "Day"), std::nullopt);
     QVERIFY(!iniWriteString(path(), "Tamzo", "Day", "5"));
     QVERIFY(readBytes(path()) == big);
-    QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
+    QCOMPARE(tree(m_dir.root()), QStringList{"TAMZO.CFG"});
 
     // One byte less is still a settings file.
     big.chop(1);
@@ -315,7 +308,7 @@ void tst_FileRewrite::writersTakeTurns()
         first += "[After" + QByteArray::number(i) + "]\nKey=" + QByteArray(i, 'a') + '\n';
     writeBytes(path(), first);
 
-    const QByteArray dir = QFile::encodeName(m_dir->path());
+    const QByteArray dir = QFile::encodeName(m_dir.root());
     ::chmod(QFile::encodeName(path()).constData(), 0666);
     if (inPlace)
         closeFolder(dir, QFile::encodeName(path()));
@@ -367,7 +360,7 @@ void tst_FileRewrite::writersTakeTurns()
     }
     const QByteArray now = readBytes(path());
     QVERIFY2(lastWrites.contains(now), now.constData());
-    QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
+    QCOMPARE(tree(m_dir.root()), QStringList{"TAMZO.CFG"});
 }
 
 QTEST_GUILESS_MAIN(tst_FileRewrite)

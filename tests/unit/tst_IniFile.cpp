@@ -7,6 +7,7 @@
 #include "Error.h"
 #include "IniFile.h"
 
+#include "CaseFolder.h"
 #include "FileBytes.h"
 #include "FolderTree.h"
 #include "IniEntries.h"
@@ -26,23 +27,15 @@ class tst_IniFile : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir *m_dir = nullptr;
+    CaseFolder m_dir;
     QString path(const QString &name = QStringLiteral("TAMZO.CFG")) const
     {
-        return m_dir->filePath(name);
+        return m_dir.path(name);
     }
 
 private slots:
-    void init()
-    {
-        m_dir = new QTemporaryDir;
-        QVERIFY(m_dir->isValid());
-    }
-    void cleanup()
-    {
-        delete m_dir;
-        m_dir = nullptr;
-    }
+    void init() { QVERIFY(m_dir.make()); }
+    void cleanup() { m_dir.remove(); }
 
     void readInteger_data();
     void readInteger();
@@ -220,13 +213,13 @@ void tst_IniFile::unwritableNamesRefused()
     writeBytes(path(), before);
     QVERIFY(!iniWriteString(path(), section, key, value));
     QCOMPARE(readBytes(path()), before);
-    QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
+    QCOMPARE(tree(m_dir.root()), QStringList{"TAMZO.CFG"});
 }
 
 void tst_IniFile::errorNamesFullPath()
 {
     const QString previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    QVERIFY(QDir::setCurrent(m_dir.root()));
     const QString here = QDir::currentPath();
     writeBytes(path(), "[Tamzo]\n");
     QCOMPARE(::chmod(QFile::encodeName(path()).constData(), 0444), 0);
@@ -245,7 +238,7 @@ void tst_IniFile::errorNamesFullPath()
 
 void tst_IniFile::missingFolderFails()
 {
-    const QString file = m_dir->path() + "/missing/TAMZO.CFG";
+    const QString file = m_dir.root() + "/missing/TAMZO.CFG";
     QVERIFY(!iniWriteString(file, "Tamzo", "Day", "5"));
     QCOMPARE(iniReadString(file, "Tamzo", "Day"), QString());
     QString message;
@@ -257,7 +250,7 @@ void tst_IniFile::missingFolderFails()
         message = QString::fromUtf8(e.what());
     }
     QCOMPARE(message, "Unable to write to " + file);
-    QCOMPARE(tree(m_dir->path()), QStringList());
+    QCOMPARE(tree(m_dir.root()), QStringList());
 }
 
 void tst_IniFile::batchWrites_data()
@@ -303,11 +296,11 @@ void tst_IniFile::batchWrites()
 
     if (!before.isEmpty())
         writeBytes(path(), before);
-    RenameCounter renames(m_dir->path());
+    RenameCounter renames(m_dir.root());
     QCOMPARE(iniWriteStrings(path(), entries(batch)), ok);
     QCOMPARE(readBytes(path()), after);
     QCOMPARE(renames.count(), after != before && ok ? 1 : 0);
-    QCOMPARE(tree(m_dir->path()), QStringList(ok || !before.isEmpty() ? 1 : 0, "TAMZO.CFG"));
+    QCOMPARE(tree(m_dir.root()), QStringList(ok || !before.isEmpty() ? 1 : 0, "TAMZO.CFG"));
 }
 
 // A window's failed batch raises one error and is forgotten.
@@ -462,7 +455,7 @@ void tst_IniFile::fuzzWritesReadBack()
         if (junk.startsWith("\xEF\xBB\xBF"))
             QVERIFY(written.startsWith("\xEF\xBB\xBF"));
     }
-    QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
+    QCOMPARE(tree(m_dir.root()), QStringList{"TAMZO.CFG"});
 }
 
 QTEST_GUILESS_MAIN(tst_IniFile)

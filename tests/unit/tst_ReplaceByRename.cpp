@@ -13,6 +13,7 @@
 #include "IniFile.h"
 #include "ReplaceByRename.h"
 
+#include "CaseFolder.h"
 #include "FileBytes.h"
 #include "FileMode.h"
 #include "FolderTree.h"
@@ -76,23 +77,15 @@ class tst_ReplaceByRename : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir *m_dir = nullptr;
+    CaseFolder m_dir;
     QString path(const QString &name = QStringLiteral("TAMZO.CFG")) const
     {
-        return m_dir->filePath(name);
+        return m_dir.path(name);
     }
 
 private slots:
-    void init()
-    {
-        m_dir = new QTemporaryDir;
-        QVERIFY(m_dir->isValid());
-    }
-    void cleanup()
-    {
-        delete m_dir;
-        m_dir = nullptr;
-    }
+    void init() { QVERIFY(m_dir.make()); }
+    void cleanup() { m_dir.remove(); }
 
     void flushedBeforeTheRenameAndTheFolderAfter_data()
     {
@@ -170,7 +163,7 @@ void tst_ReplaceByRename::failedWriteKeepsOldFile()
 
     QVERIFY(!written);
     QCOMPARE(readBytes(path()), before);
-    QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
+    QCOMPARE(tree(m_dir.root()), QStringList{"TAMZO.CFG"});
 }
 
 // The writing process dies in the middle of the write.
@@ -198,11 +191,11 @@ void tst_ReplaceByRename::killedWriteKeepsOldFile()
 
     // Only an unnamed temporary file vanishes with the process that wrote it.
     const int probe =
-        ::open(QFile::encodeName(m_dir->path()).constData(), O_TMPFILE | O_WRONLY, 0600);
+        ::open(QFile::encodeName(m_dir.root()).constData(), O_TMPFILE | O_WRONLY, 0600);
     if (probe < 0)
         QSKIP("this file system has no unnamed temporary files");
     ::close(probe);
-    QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
+    QCOMPARE(tree(m_dir.root()), QStringList{"TAMZO.CFG"});
 }
 
 void tst_ReplaceByRename::noTemporaryFilesLeft()
@@ -213,7 +206,7 @@ void tst_ReplaceByRename::noTemporaryFilesLeft()
     QVERIFY(iniWriteString(path(), "Tamzo", "Month", "3")); // changes nothing
     QVERIFY(iniWriteString(path(), "Other", "A", "4"));     // new section
     QCOMPARE(readBytes(path()), QByteArray("[Tamzo]\nDay=2\nMonth=3\n[Other]\nA=4\n"));
-    QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
+    QCOMPARE(tree(m_dir.root()), QStringList{"TAMZO.CFG"});
 }
 
 void tst_ReplaceByRename::staleTempFilesRemoved_data()
@@ -253,7 +246,7 @@ void tst_ReplaceByRename::staleTempFilesRemoved()
         const QString kind = name.contains(':') ? name.section(':', 0, 0) + ':' : QString();
         name.remove(0, kind.size());
         if (kind == "dir:") {
-            QVERIFY(QDir(m_dir->path()).mkdir(name));
+            QVERIFY(QDir(m_dir.root()).mkdir(name));
         } else if (kind == "link:") {
             QCOMPARE(::symlink("TAMZO.CFG", QFile::encodeName(path(name)).constData()), 0);
         } else {
@@ -273,7 +266,7 @@ void tst_ReplaceByRename::staleTempFilesRemoved()
     QStringList expected = kept;
     expected << "TAMZO.CFG";
     expected.sort();
-    QCOMPARE(tree(m_dir->path()), expected);
+    QCOMPARE(tree(m_dir.root()), expected);
 }
 
 void tst_ReplaceByRename::permissionsKept_data()

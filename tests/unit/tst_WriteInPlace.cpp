@@ -5,6 +5,7 @@
 
 #include "IniFile.h"
 
+#include "CaseFolder.h"
 #include "FileBytes.h"
 #include "FolderClosed.h"
 #include "FolderTree.h"
@@ -56,23 +57,15 @@ class tst_WriteInPlace : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir *m_dir = nullptr;
+    CaseFolder m_dir;
     QString path(const QString &name = QStringLiteral("TAMZO.CFG")) const
     {
-        return m_dir->filePath(name);
+        return m_dir.path(name);
     }
 
 private slots:
-    void init()
-    {
-        m_dir = new QTemporaryDir;
-        QVERIFY(m_dir->isValid());
-    }
-    void cleanup()
-    {
-        delete m_dir;
-        m_dir = nullptr;
-    }
+    void init() { QVERIFY(m_dir.make()); }
+    void cleanup() { m_dir.remove(); }
 
     void inPlaceRewrite_data();
     void inPlaceRewrite();
@@ -145,12 +138,12 @@ void tst_WriteInPlace::inPlaceRewrite()
     writeBytes(path(), before);
     struct stat old;
     QCOMPARE(::stat(QFile::encodeName(path()).constData(), &old), 0);
-    QCOMPARE(writeInPlace(m_dir->path(), path(), entries(batch), rlim_t(sizeLimit)), ok);
+    QCOMPARE(writeInPlace(m_dir.root(), path(), entries(batch), rlim_t(sizeLimit)), ok);
     QCOMPARE(readBytes(path()), after);
     struct stat now;
     QCOMPARE(::stat(QFile::encodeName(path()).constData(), &now), 0);
     QCOMPARE(now.st_ino, old.st_ino); // the same file, not a replacement
-    QCOMPARE(tree(m_dir->path()), QStringList{"TAMZO.CFG"});
+    QCOMPARE(tree(m_dir.root()), QStringList{"TAMZO.CFG"});
 }
 
 QTEST_GUILESS_MAIN(tst_WriteInPlace)
