@@ -1,9 +1,10 @@
 # The two set-up commands: `make run` and `make test`; `make help` lists the rest.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-# The Python programs run from here (bench/compare, the scripts, the tests through
-# CTest's own setting) import the shared harness package in tests/.
-export PYTHONPATH := $(CURDIR)/tests$(if $(PYTHONPATH),:$(PYTHONPATH))
+# The Python programs run from here (bench/compare, make run and the picture scripts)
+# import the toolbox package in toolbox/; the tests get it, and their own harness in
+# tests/, through CTest's own setting.
+export PYTHONPATH := $(CURDIR)/toolbox$(if $(PYTHONPATH),:$(PYTHONPATH))
 
 .PHONY: all help deps deps-test build build-program run test check clean sanitize stress-e2e \
   torture fuzz mutants pictures animation notification-picture tooltip-picture \
@@ -132,7 +133,7 @@ bench: deps-test $(BUILD)/.tests-configured ## the running program beside xclock
 	cmake --build $(BUILD) -j $(JOBS)
 	bench/compare --tamzo $(BUILD)/app/tamzo --build $(BUILD)/bench
 	$(BUILD)/bench/bench_alloc
-	python3 -m harness $(BUILD)/bench/bench_alloc
+	python3 -m tamzo_toolbox $(BUILD)/bench/bench_alloc
 	$(BUILD)/bench/bench_tick
 	$(BUILD)/bench/bench_controls
 

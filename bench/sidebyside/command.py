@@ -11,7 +11,7 @@ import sys
 import tempfile
 import time
 
-from harness import XSession
+from tamzo_toolbox import XSession
 
 from .callgrind import count_instructions
 from .probes import memory, read_threads, usage

@@ -13,7 +13,7 @@ import time
 import unittest
 
 import harness as e2e
-from harness.bus import end_bus, start_session_bus
+from tamzo_toolbox.bus import end_bus, start_session_bus
 import test_endings
 from test_endings import STORED
 

@@ -18,14 +18,14 @@ import unittest
 
 import harness as e2e
 from harness import weston
-from harness.bus import end_bus, start_session_bus
-from harness.xsession import private_folder
 from harness.notifications import (
     BusMonitor,
     NotificationServer,
     NotifySession,
     notify_arguments,
 )
+from tamzo_toolbox.bus import end_bus, start_session_bus
+from tamzo_toolbox.xsession import private_folder
 
 APP_ID = "org.example.Tamzo"  # the menu entry's id, which names the icon too
 SUMMARY = "The countdown has ended"

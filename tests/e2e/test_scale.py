@@ -8,7 +8,7 @@ import time
 import unittest
 
 import harness as e2e
-from harness.screen import shrink
+from tamzo_toolbox.screen import shrink
 
 # The LED cells (client rectangle); their content is read as glyphs, not compared.
 CELLS_RECT = (5, 16, 109, 14)

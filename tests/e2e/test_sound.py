@@ -18,7 +18,7 @@ import unittest
 import harness as e2e
 from harness.notifications import BusMonitor, NotifySession, SoundingNotificationServer
 from harness.notifications import notify_arguments
-from harness.xsession import private_folder
+from tamzo_toolbox.xsession import private_folder
 
 APP_ID = "org.example.Tamzo"
 CLEAR = dict(left=600, top=500)

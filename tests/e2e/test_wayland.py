@@ -10,7 +10,7 @@ import unittest
 import harness as e2e
 from harness import weston
 from harness.compositor import PLACE_CASES, STORED_PLACE as STORED, ahead, plausible
-from harness.screen import colours, crop, shrink
+from tamzo_toolbox.screen import colours, crop, shrink
 
 START = e2e.START_PLACE
 DRAG = (40, 30)

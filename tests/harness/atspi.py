@@ -16,9 +16,9 @@ import signal
 import subprocess
 import time
 
-from .bus import end_bus, start_session_bus
-from .tamzo import TamzoSession
-from .xsession import end_process, poll
+from tamzo_toolbox.bus import end_bus, start_session_bus
+from tamzo_toolbox.tamzo import TamzoSession
+from tamzo_toolbox.xsession import end_process, poll
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROBE = os.path.join(HERE, "atspi_probe.py")

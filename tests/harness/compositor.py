@@ -17,11 +17,11 @@ import tempfile
 import time
 import unittest
 
-from .layout import START_PLACE, STRIP_TITLE
-from .screen import Shot, cells_to_count, read_cells
-from .settings import local_fields, read_settings, settings_text
-from .tamzo import tamzo_binary, wait_tamzo_exit
-from .xsession import end_process, poll, private_env, run_client
+from tamzo_toolbox.layout import START_PLACE, STRIP_TITLE
+from tamzo_toolbox.screen import Shot, cells_to_count, read_cells
+from tamzo_toolbox.settings import local_fields, read_settings, settings_text
+from tamzo_toolbox.tamzo import tamzo_binary, wait_tamzo_exit
+from tamzo_toolbox.xsession import end_process, poll, private_env, run_client
 
 LEAD = 7000  # seconds from the settings file's writing to the target
 STORED_PLACE = (300, 200)  # a place for the settings file, away from the start place

@@ -29,8 +29,9 @@ import threading
 import time
 import tty
 
+from tamzo_toolbox.xsession import end_process, poll
+
 from .atspi import AccessibleSession, alive, children_of
-from .xsession import end_process, poll
 
 # speech-dispatcher with its dummy module alone, whose sound goes to ALSA's null device.
 SPEECHD_CONFIG = """# For the tests: no synthesiser, no sound.

@@ -12,7 +12,7 @@ import re
 import subprocess
 import time
 
-from .xsession import end_process, poll
+from tamzo_toolbox.xsession import end_process, poll
 
 RATE = 8000  # recorded samples a second, mono, 16 bit
 WINDOW = 400  # samples per measure of loudness (50 ms)

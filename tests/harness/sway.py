@@ -23,8 +23,9 @@ import unittest
 
 import harness as e2e
 
+from tamzo_toolbox.xsession import as_user
+
 from .compositor import CompositorSession, CompositorTestCase, read_env_dump
-from .xsession import as_user
 
 OUTPUT = (1024, 768)
 USER = "nobody"

@@ -22,10 +22,11 @@ import tempfile
 import time
 import unittest
 
+from tamzo_toolbox.layout import cell_origin
+from tamzo_toolbox.screen import Shot, count_shown
+from tamzo_toolbox.xsession import drag_by_pointer, end_process, poll, start_xvfb
+
 from .compositor import CompositorSession, CompositorTestCase
-from .layout import cell_origin
-from .screen import Shot, count_shown
-from .xsession import drag_by_pointer, end_process, poll, start_xvfb
 
 OUTPUT = (1024, 768)
 # The nested backend's Xvfb is larger than weston's output: the pointer enters weston's

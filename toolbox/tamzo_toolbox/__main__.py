@@ -1,7 +1,7 @@
 """Runs one command on a private X session of its own, without a window manager, and
 ends the session with it; the command's status is the status.
 
-    PYTHONPATH=tests python3 -m harness COMMAND [ARGUMENT ...]
+    PYTHONPATH=toolbox python3 -m tamzo_toolbox COMMAND [ARGUMENT ...]
 
 For what measures a program against a real X server outside the test suites (the
 Makefile's allocation count on Xvfb, say), so that the X server is started in one

@@ -1,4 +1,4 @@
-"""The strip's LED cells as the X server gets them: the screen probe (tests/e2e/
+"""The strip's LED cells as the X server gets them: the screen probe (toolbox/x11/
 screen_probe.cpp) watches through the DAMAGE extension and reports each drawing of a
 strip the moment it reaches the server, however slowly the test runs, with the cells
 where they changed; and the window manager's ping, which tells that a program's event
@@ -22,7 +22,7 @@ def probe_binary():
     binary = os.environ.get("SCREEN_PROBE")
     if not binary:
         here = os.path.dirname(os.path.abspath(__file__))
-        binary = os.path.join(here, "..", "..", "build", "tests", "e2e", "screen_probe")
+        binary = os.path.join(here, "..", "..", "build", "toolbox", "screen_probe")
     if not os.path.isfile(binary):
         raise RuntimeError("no screen probe at %s: set SCREEN_PROBE" % binary)
     return binary
