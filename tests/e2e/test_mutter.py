@@ -16,6 +16,58 @@ DRAG = (40, 30)
 ABOVE = "_NET_WM_STATE_ABOVE"
 
 
+def switch_middle(picture):
+    """The brightness (r + g + b) of the pixels in the middle of the "Always on top"
+    box, around the point that a click ticks it at."""
+    cx, cy = e2e.ON_TOP_BOX
+    return [sum(picture.pixel(x, y)) for x in range(cx - 4, cx + 5) for y in range(cy - 4, cy + 5)]
+
+
+def unticked(picture):
+    """The box drawn, white throughout: the switch is off."""
+    return all(v >= 600 for v in switch_middle(picture))
+
+
+def ticked(picture):
+    """A dark mark in the box: the switch is on."""
+    return sum(v < 200 for v in switch_middle(picture)) >= 8
+
+
+def wait_switch(s, dialog, shows, what):
+    def shown():
+        picture = s.window_picture(dialog)
+        return picture is not None and shows(picture)
+
+    e2e.poll(shown, timeout=30, what=what)
+
+
+def switch_on_top(s, strip):
+    """Ticks "Always on top" in the settings dialog, clicked where mutter shows it, and
+    closes the dialog with OK. Each click is seen done before the pointer moves on:
+    XWayland may read a click together with the move after it, and then hands the
+    click to no window."""
+    s.click_at(START[0] + e2e.DIGITS_POINT[0], START[1] + e2e.DIGITS_POINT[1], over=strip)
+    dialog = s.wait_x_window(e2e.SETTINGS_TITLE)
+    x, y, _, _ = s.x_geometry(dialog)
+    wait_switch(s, dialog, unticked, '"Always on top" shown off')
+    s.click_at(x + e2e.ON_TOP_BOX[0], y + e2e.ON_TOP_BOX[1], over=dialog)
+    wait_switch(s, dialog, ticked, '"Always on top" shown ticked')
+    s.click_at(x + e2e.OK_BUTTON[0], y + e2e.OK_BUTTON[1], over=dialog)
+    e2e.poll(
+        lambda: not s.x_windows(e2e.SETTINGS_TITLE), timeout=30, what="the dialog to close"
+    )
+
+
+def held_above(s):
+    """The strip's window, once it stands held above (the switch re-creates it)."""
+
+    def above():
+        w = s.wait_x_window(e2e.STRIP_TITLE)
+        return w if ABOVE in s.net_wm_state(w) else None
+
+    return e2e.poll(above, timeout=30, what="the strip held above")
+
+
 class MutterTest(mutter.MutterTestCase):
     def test_strip_shows_at_its_place_and_counts(self):
         for name, left, top, where in PLACE_CASES:
@@ -52,23 +104,10 @@ class MutterTest(mutter.MutterTestCase):
         s, w, _ = self.launch_strip(START, on_top=False)
         self.assertNotIn(ABOVE, s.net_wm_state(w))
 
-        # "Always on top" through the settings dialog, clicked where mutter shows it.
-        s.click_at(START[0] + e2e.DIGITS_POINT[0], START[1] + e2e.DIGITS_POINT[1], over=w)
-        dialog = s.wait_x_window(e2e.SETTINGS_TITLE)
-        x, y, _, _ = s.x_geometry(dialog)
-        s.click_at(x + e2e.ON_TOP_BOX[0], y + e2e.ON_TOP_BOX[1], over=dialog)
-        s.click_at(x + e2e.OK_BUTTON[0], y + e2e.OK_BUTTON[1], over=dialog)
-        e2e.poll(
-            lambda: not s.x_windows(e2e.SETTINGS_TITLE), timeout=30, what="the dialog to close"
-        )
-        # The switch re-creates the strip's window, which comes back where it was,
-        # held above.
-        e2e.poll(
-            lambda: ABOVE in s.net_wm_state(s.wait_x_window(e2e.STRIP_TITLE)),
-            timeout=30,
-            what="the strip held above",
-        )
-        w = s.wait_x_window(e2e.STRIP_TITLE)
+        # "Always on top" through the settings dialog. The switch re-creates the strip's
+        # window, which comes back where it was, held above.
+        switch_on_top(s, w)
+        w = held_above(s)
         s.wait_x_origin(w, START)
 
         # A press on the title picture hands the move to mutter, which follows its
@@ -87,6 +126,15 @@ class MutterTest(mutter.MutterTestCase):
         stored = s.stored()
         self.assertEqual((stored.get("Left"), stored.get("Top")), tuple(str(v) for v in moved))
         self.assertEqual(stored.get("OnTop"), "1")
+
+    def test_switch_with_xwayland_behind(self):
+        # XWayland on a busy machine: it runs again only once the pointer has moved on
+        # after a click, and reads the click and the move together.
+        s, w, _ = self.launch_strip(START, on_top=False)
+        with s.xwayland_behind():
+            switch_on_top(s, w)
+        held_above(s)
+        s.stop()
 
 
 if __name__ == "__main__":

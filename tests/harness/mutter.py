@@ -15,15 +15,25 @@ is first pushed into the top-left corner, where it stops at (0, 0), and moved fr
 there, so every point is reached from a known place.
 
 Teardown ends exactly the processes the fixture started, by pid.
+
+XWayland reads mutter's input when it gets the processor. On a loaded machine it may
+read a click and the pointer's next move away in one go, and it hands on the click only
+after it has taken the pointer off the window: the click reaches no window. A test
+therefore waits for what a click does before it moves the pointer on; xwayland_behind()
+holds XWayland back on purpose, so that a test that does not wait fails every time.
 """
 
+import contextlib
 import os
 import re
+import signal
 import subprocess
+import time
 
 from gi.repository import Gio, GLib
 
 import harness as e2e
+from tamzo_toolbox.screen import Shot
 
 from .compositor import CompositorSession, CompositorTestCase, read_env_dump
 
@@ -50,6 +60,8 @@ class MutterSession(CompositorSession):
         self._hold = None  # the write end of the child's pipe
         self._bus = None
         self._remote = None  # the RemoteDesktop session's object path
+        self._lag = None  # seconds XWayland is held back after a press, in xwayland_behind()
+        self._held = None  # XWayland's pid while it is held
 
     # -- start and stop --
 
@@ -141,6 +153,63 @@ class MutterSession(CompositorSession):
 
     # -- XWayland --
 
+    def xwayland_pid(self):
+        """The pid of the XWayland that mutter started, or None."""
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    # pid (comm) state ppid ...: the name may hold spaces and parentheses.
+                    name, rest = f.read().split(" (", 1)[1].rsplit(") ", 1)
+            except (OSError, IndexError, ValueError):
+                continue
+            if name == "Xwayland" and int(rest.split()[1]) == self.compositor_pid:
+                return int(entry)
+        return None
+
+    @contextlib.contextmanager
+    def xwayland_behind(self, lag=0.5):
+        """Within it, XWayland is kept from running from each press of a button until
+        the test's next step: a question to the X server, or a move of the pointer,
+        which gets `lag` seconds to reach XWayland first. XWayland then takes what came
+        meanwhile in one go, as it does on a loaded machine."""
+        self._lag = lag
+        try:
+            yield self
+        finally:
+            self._lag = None
+            self._let_xwayland_go()
+
+    def _hold_xwayland(self):
+        if self._lag is not None and self._held is None:
+            pid = self.xwayland_pid()
+            if pid is None:
+                raise RuntimeError("no XWayland under mutter %s" % self.compositor_pid)
+            os.kill(pid, signal.SIGSTOP)
+            self._held = pid
+
+    def _let_xwayland_go(self):
+        if self._held is not None:
+            os.kill(self._held, signal.SIGCONT)
+            self._held = None
+
+    def x(self, args, check=True):
+        self._let_xwayland_go()
+        return super().x(args, check)
+
+    def window_picture(self, wid):
+        """A window's own picture on XWayland, or None."""
+        self._let_xwayland_go()
+        blob = subprocess.run(
+            self._as_user(["import", "-window", str(wid), "-depth", "8", "ppm:-"]),
+            env=self._env,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL,
+            timeout=30,
+        ).stdout
+        return Shot.from_ppm(blob) if blob else None
+
     def net_wm_state(self, wid):
         out = self.x(["xprop", "-id", str(wid), "_NET_WM_STATE"], check=False)
         return set(re.findall(r"_NET_WM_STATE_[A-Z_]+", out))
@@ -162,6 +231,13 @@ class MutterSession(CompositorSession):
 
     def _move_by(self, dx, dy):
         self._session_call("NotifyPointerMotionRelative", "dd", float(dx), float(dy))
+        if self._held is not None:
+            # The lag: mutter hands the move on while XWayland is still held, and
+            # XWayland finds it beside the click when it runs again. Its answer to a
+            # question says it has taken both.
+            time.sleep(self._lag)
+            self._let_xwayland_go()
+            self.pointer_window()
 
     def point_at(self, x, y, over=None):
         """Puts mutter's pointer at (x, y): into the corner first, then from there.
@@ -205,6 +281,8 @@ class MutterSession(CompositorSession):
             wid = int(parent.group(1), 16)
 
     def _button(self, pressed):
+        if pressed:
+            self._hold_xwayland()
         self._session_call("NotifyPointerButton", "ib", BTN_LEFT, pressed)
 
     def click_at(self, x, y, over=None):
