@@ -241,34 +241,47 @@ class MutterSession(CompositorSession):
 
     def point_at(self, x, y, over=None):
         """Puts mutter's pointer at (x, y): into the corner first, then from there.
-        With `over`, a window id, waits until XWayland sees the pointer over that
-        window: mutter sends input to a window only once it shows it."""
+        With `over`, a window id, waits until XWayland has the pointer at (x, y) over
+        that window: mutter sends input to a window only once it shows it. XWayland
+        learns where the pointer is from mutter alone, over a window mutter shows;
+        until then it tells the place it last had, which may lie over the window too
+        (a dialog that has opened under the pointer)."""
         self._move_by(-4 * OUTPUT[0], -4 * OUTPUT[1])
         self._move_by(x, y)
         if over is None:
             return
         shown = {over, self.frame(over)}
 
+        def there():
+            px, py, window = self.pointer()
+            return (px, py) == (x, y) and window in shown
+
         def entered():
-            if self.pointer_window() in shown:
+            if there():
                 return True
             # mutter looks again for the window under the pointer when it moves.
             self._move_by(1, 0)
             self._move_by(-1, 0)
-            return self.pointer_window() in shown
+            return there()
 
         e2e.poll(
             entered,
             timeout=30,
             interval=0.1,
-            what=lambda: "the pointer over %#x, not %s" % (over, self.pointer_window()),
+            what=lambda: "the pointer at %s over %#x, not %s" % ((x, y), over, self.pointer()),
         )
+
+    def pointer(self):
+        """Where XWayland has the pointer: (x, y, the top-level X window it is in, or
+        None)."""
+        out = self.x(["xdotool", "getmouselocation", "--shell"], check=False)
+        fields = dict(re.findall(r"^(X|Y|WINDOW)=(\d+)", out, re.M))
+        x, y, window = (int(fields[k]) if k in fields else None for k in ("X", "Y", "WINDOW"))
+        return x, y, window
 
     def pointer_window(self):
         """The top-level X window XWayland has the pointer in, or None."""
-        out = self.x(["xdotool", "getmouselocation", "--shell"], check=False)
-        m = re.search(r"^WINDOW=(\d+)", out, re.M)
-        return int(m.group(1)) if m else None
+        return self.pointer()[2]
 
     def frame(self, wid):
         """The window manager's frame around a client, or the client when unframed."""
