@@ -260,8 +260,8 @@ class CompositorSession:
             what=lambda: "the window at %s, not %s" % (where, self.x_origin(wid)),
         )
 
-    def window_count(self, wid):
-        """The count a window shows, from its own picture on XWayland, or None."""
+    def window_picture(self, wid):
+        """A window's own picture on XWayland, or None."""
         blob = subprocess.run(
             self._as_user(["import", "-window", str(wid), "-depth", "8", "ppm:-"]),
             env=self._env,
@@ -269,9 +269,12 @@ class CompositorSession:
             stderr=subprocess.DEVNULL,
             timeout=30,
         ).stdout
-        if not blob:
-            return None
-        return cells_to_count(read_cells(Shot.from_ppm(blob), (0, 0)))
+        return Shot.from_ppm(blob) if blob else None
+
+    def window_count(self, wid):
+        """The count a window shows, from its own picture on XWayland, or None."""
+        picture = self.window_picture(wid)
+        return None if picture is None else cells_to_count(read_cells(picture, (0, 0)))
 
 
 class CompositorTestCase(unittest.TestCase):

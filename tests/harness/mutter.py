@@ -33,7 +33,6 @@ import time
 from gi.repository import Gio, GLib
 
 import harness as e2e
-from tamzo_toolbox.screen import Shot
 
 from .compositor import CompositorSession, CompositorTestCase, read_env_dump
 
@@ -199,16 +198,8 @@ class MutterSession(CompositorSession):
         return super().x(args, check)
 
     def window_picture(self, wid):
-        """A window's own picture on XWayland, or None."""
         self._let_xwayland_go()
-        blob = subprocess.run(
-            self._as_user(["import", "-window", str(wid), "-depth", "8", "ppm:-"]),
-            env=self._env,
-            stdout=subprocess.PIPE,
-            stderr=subprocess.DEVNULL,
-            timeout=30,
-        ).stdout
-        return Shot.from_ppm(blob) if blob else None
+        return super().window_picture(wid)
 
     def net_wm_state(self, wid):
         out = self.x(["xprop", "-id", str(wid), "_NET_WM_STATE"], check=False)
