@@ -35,6 +35,16 @@ class TestF_Tamzo : public QObject
                     QString::number(mi), QString::number(s)});
     }
     static int shown() { return Form_Tamzo->ui->ZeDigi->Value(); }
+    // Where the strip's exit writes it: the windows are ended and made anew from the file.
+    QPoint placeWrittenAtExit() const
+    {
+        destroyForms();
+        const TIniFile ini(fixture.settingsPath());
+        const QPoint written(ini.ReadInteger(SettingsSection, "Left", -1),
+                             ini.ReadInteger(SettingsSection, "Top", -1));
+        createForms();
+        return written;
+    }
     // A press on the black surface, and the pointer's way from there by `by`: a drag
     // (none for a way of 0,0).
     static void pressAndDrag(TForm_Tamzo &strip, QPoint by)
@@ -276,9 +286,9 @@ private slots:
         QTest::addColumn<QStringList>("walk");
         QTest::newRow("Tab") << int(Qt::NoModifier)
                              << QStringList{"ZeDigi", "Img_Pienennys", "Img_Sulje", "ZeDigi"};
-        QTest::newRow("Shift+Tab") << int(Qt::ShiftModifier)
-                                   << QStringList{"Img_Sulje", "Img_Pienennys", "ZeDigi",
-                                                  "Img_Sulje"};
+        QTest::newRow("Shift+Tab")
+            << int(Qt::ShiftModifier)
+            << QStringList{"Img_Sulje", "Img_Pienennys", "ZeDigi", "Img_Sulje"};
     }
     void keyboardWalksTheStrip()
     {
@@ -475,12 +485,7 @@ private slots:
         strip.move(strip.pos() + wmMoveAfterTick);
         QCOMPARE(strip.placeToKeep(), saved);
         // And the file has it once the program ends.
-        destroyForms();
-        const TIniFile ini(fixture.settingsPath());
-        QCOMPARE(QPoint(ini.ReadInteger(SettingsSection, "Left", -1),
-                        ini.ReadInteger(SettingsSection, "Top", -1)),
-                 saved);
-        createForms();
+        QCOMPARE(placeWrittenAtExit(), saved);
     }
 
     // A stored place is taken as it is while any part of the strip lies on the screen (the
@@ -518,12 +523,7 @@ private slots:
         Form_Tamzo->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form_Tamzo));
         QCOMPARE(Form_Tamzo->placeToKeep(), place);
-        destroyForms();
-        const TIniFile ini(fixture.settingsPath());
-        QCOMPARE(QPoint(ini.ReadInteger(SettingsSection, "Left", -1),
-                        ini.ReadInteger(SettingsSection, "Top", -1)),
-                 place);
-        createForms();
+        QCOMPARE(placeWrittenAtExit(), place);
     }
 
     // While the program runs, a screen that goes or shrinks may leave the strip where no
@@ -588,12 +588,7 @@ private slots:
         if (!dragAfterTick.isNull())
             pressAndDrag(strip, dragAfterTick);
         QCOMPARE(strip.placeToKeep(), saved);
-        destroyForms();
-        const TIniFile ini(fixture.settingsPath());
-        QCOMPARE(QPoint(ini.ReadInteger(SettingsSection, "Left", -1),
-                        ini.ReadInteger(SettingsSection, "Top", -1)),
-                 saved);
-        createForms();
+        QCOMPARE(placeWrittenAtExit(), saved);
     }
 
     void destroyedInReverseOrder()
