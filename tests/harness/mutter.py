@@ -267,8 +267,7 @@ class MutterSession(CompositorSession):
         None)."""
         out = self.x(["xdotool", "getmouselocation", "--shell"], check=False)
         fields = dict(re.findall(r"^(X|Y|WINDOW)=(\d+)", out, re.M))
-        x, y, window = (int(fields[k]) if k in fields else None for k in ("X", "Y", "WINDOW"))
-        return x, y, window
+        return tuple(int(fields[k]) if k in fields else None for k in ("X", "Y", "WINDOW"))
 
     def pointer_window(self):
         """The top-level X window XWayland has the pointer in, or None."""
